@@ -1,0 +1,38 @@
+# Each folder's sources are taken as they stand, so that adding a class is adding its two files.
+function(kalmor_sources out)
+  set(files)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND files ${found})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# A static library of a folder's sources; an empty folder still gives a library.
+function(kalmor_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LINK" ${ARGN})
+  kalmor_sources(files ${ARG_DIRS})
+  if(NOT files)
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "// This library has no sources yet.\n")
+    endif()
+    set(files ${stub})
+  endif()
+  add_library(${name} STATIC ${files})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${KALMOR_GENERATED_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LINK})
+endfunction()
+
+# One GoogleTest program per test folder; every test case becomes a CTest test.
+function(kalmor_test_program name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LINK;LABELS" ${ARGN})
+  kalmor_sources(files ${ARG_DIRS})
+  if(NOT files)
+    return()
+  endif()
+  add_executable(${name} ${files})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "KALMOR_DATA_DIR=${KALMOR_DATA_BUILD_DIR}")
+endfunction()

@@ -1,0 +1,30 @@
+#include "platform/posix/SystemClock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace platform {
+
+SystemClock& SystemClock::Instance()
+{
+    static SystemClock clock;
+    return clock;
+}
+
+std::uint32_t SystemClock::NowMs() const
+{
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+void SystemClock::SleepUntil(std::uint32_t deadlineMs)
+{
+    const std::uint32_t now = NowMs();
+    if (DeadlineReached(now, deadlineMs)) {
+        return;
+    }
+    // The remaining time is computed from the 32-bit difference, so a wrap in between is harmless.
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs - now));
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+namespace platform {
+
+// The steady clock of the system, truncated to 32 bits of milliseconds.
+class SystemClock final : public Clock {
+public:
+    static SystemClock& Instance();
+
+    std::uint32_t NowMs() const override;
+    void SleepUntil(std::uint32_t deadlineMs) override;
+};
+
+}  // namespace platform
