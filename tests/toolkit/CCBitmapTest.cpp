@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -225,23 +226,12 @@ TEST_F(ImagePackLoaderTest, WithoutAHookRecordsAreParsedAsStored)
 
 TEST_F(ImagePackLoaderTest, LoadingByIdUsesTheBundleAndPackNamedInTheStringTable)
 {
-    SetAppString(kAppStringBundleId, "com.brevan");
-    SetAppString(kAppStringImageFile, "Kalmor.dat");
-    ASSERT_STREQ(GetAppString(kAppStringImageFile), "Kalmor.dat");
+    UseAsDataFolder();
     WriteFile("Kalmor.dat", Pack({Record(kId, Image(7, 2, true))}, 0));
-
-    const char* previous = std::getenv("KALMOR_DATA_DIR");
-    const std::string saved = previous ? previous : "";
-    setenv("KALMOR_DATA_DIR", Folder().c_str(), 1);
     CCBitmap loaded(kId, false);
     CCBitmap missing(kOtherId, true);
     setenv("KALMOR_DATA_DIR", (Folder() + "/absent").c_str(), 1);
     CCBitmap noBundle(kId, false);
-    if (previous) {
-        setenv("KALMOR_DATA_DIR", saved.c_str(), 1);
-    } else {
-        unsetenv("KALMOR_DATA_DIR");
-    }
 
     EXPECT_TRUE(loaded.IsLoaded());
     EXPECT_TRUE(loaded.HasAlpha()) << "the record's depth replaces the flag";
@@ -283,13 +273,8 @@ class CCImageStripLoadTest : public ImagePackFixture {};
 
 TEST_F(CCImageStripLoadTest, FourFramesOverOneHundredThirtyPixelsAreThirtyTwoWide)
 {
-    SetAppString(kAppStringBundleId, "com.brevan");
-    SetAppString(kAppStringImageFile, "Kalmor.dat");
+    UseAsDataFolder();
     WriteFile("Kalmor.dat", Pack({Record(kId, Image(130, 2, false))}, 0));
-    const char* previous = std::getenv("KALMOR_DATA_DIR");
-    const std::string saved = previous ? previous : "";
-    setenv("KALMOR_DATA_DIR", Folder().c_str(), 1);
-
     struct Case {
         bool byCount;
         std::uint16_t value;
@@ -305,11 +290,6 @@ TEST_F(CCImageStripLoadTest, FourFramesOverOneHundredThirtyPixelsAreThirtyTwoWid
         EXPECT_EQ(strip->Width(), 130);
         EXPECT_EQ(strip->FrameWidth(), c.frameWidth) << c.value;
         EXPECT_EQ(strip->FrameCount(), c.frameCount) << c.value;
-    }
-    if (previous) {
-        setenv("KALMOR_DATA_DIR", saved.c_str(), 1);
-    } else {
-        unsetenv("KALMOR_DATA_DIR");
     }
 }
 

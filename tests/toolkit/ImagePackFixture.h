@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "toolkit/AppStringTable.h"
 #include "toolkit/Toolkit.h"
 #include "tools/imagepack/ImagePackWriter.h"
 #include "tools/imagepack/PackImage.h"
@@ -60,6 +61,13 @@ protected:
 
     void TearDown() override
     {
+        if (m_usesDataFolder) {
+            if (m_hadDataFolder) {
+                setenv("KALMOR_DATA_DIR", m_previousDataFolder.c_str(), 1);
+            } else {
+                unsetenv("KALMOR_DATA_DIR");
+            }
+        }
         RegisterToolkitCallback(kToolkitHookImageDecipher, ImageDecipherHook{nullptr});
         std::error_code ec;
         std::filesystem::remove_all(m_folder, ec);
@@ -107,6 +115,25 @@ public:
     static std::size_t EntryOffsetField(std::size_t entry) { return 4 + entry * 16 + 4; }
     static std::size_t EntryLengthField(std::size_t entry) { return 4 + entry * 16 + 8; }
 
+    // Makes the folder the program's data folder for the rest of the test, with the bundle and
+    // first pack named as the application names them.
+    void UseAsDataFolder()
+    {
+        SetAppString(kAppStringBundleId, "com.brevan");
+        SetAppString(kAppStringImageFile, "Kalmor.dat");
+        ASSERT_STREQ(GetAppString(kAppStringImageFile), "Kalmor.dat");
+        if (!m_usesDataFolder) {
+            const char* previous = std::getenv("KALMOR_DATA_DIR");
+            m_hadDataFolder = previous != nullptr;
+            m_previousDataFolder = previous ? previous : "";
+            m_usesDataFolder = true;
+        }
+        setenv("KALMOR_DATA_DIR", Folder().c_str(), 1);
+    }
+
 private:
     std::filesystem::path m_folder;
+    bool m_usesDataFolder = false;
+    bool m_hadDataFolder = false;
+    std::string m_previousDataFolder;
 };
