@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "toolkit/CCBitmapFont.h"
 #include "toolkit/CCFont.h"
 
 namespace {
@@ -20,6 +21,7 @@ struct FontState {
     // Fonts handed out whose face did not open: never matched, but freed at shut-down.
     std::vector<CCFont*> faceless;
     FT_Library library = nullptr;
+    CCBitmapFont* defaultBitmapFont = nullptr;
 };
 
 FontState& State()
@@ -48,6 +50,7 @@ bool CCFontManager::Init()
 void CCFontManager::Shutdown()
 {
     FontState& s = State();
+    ReleaseDefaultBitmapFont();
     FT_Library library = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(s.lock);
@@ -88,6 +91,33 @@ CCFont* CCFontManager::GetFontWithData(const TextStyle& style, const unsigned ch
         s.faceless.push_back(font);
     }
     return font;
+}
+
+CCBitmapFont* CCFontManager::GetDefaultBitmapFont()
+{
+    FontState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    return s.defaultBitmapFont;
+}
+
+void CCFontManager::SetDefaultBitmapFont(CCBitmapFont* font)
+{
+    FontState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    s.defaultBitmapFont = font;
+}
+
+void CCFontManager::ReleaseDefaultBitmapFont()
+{
+    FontState& s = State();
+    CCBitmapFont* font = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(s.lock);
+        font = s.defaultBitmapFont;
+        s.defaultBitmapFont = nullptr;
+    }
+    // Deleted outside the font lock, which is innermost: the strip's release takes the cache's.
+    delete font;
 }
 
 std::recursive_mutex& CCFontManager::Lock()

@@ -5,6 +5,7 @@
 
 #include "toolkit/TextStyle.h"
 
+class CCBitmapFont;
 class CCFont;
 typedef struct FT_LibraryRec_* FT_Library;
 
@@ -22,6 +23,14 @@ public:
     // The cached font for the style; else a new one over the given face (the default face when
     // none is given). The face bytes are not part of the key.
     static CCFont* GetFontWithData(const TextStyle& style, const unsigned char* data, std::size_t size);
+
+    // The shared default bitmap font, null until the first control that finds the bitmap-font
+    // hook registered makes it. The manager owns it from then on.
+    static CCBitmapFont* GetDefaultBitmapFont();
+    static void SetDefaultBitmapFont(CCBitmapFont* font);
+    // Deletes the shared bitmap font; called while the bitmap cache still exists, so that its
+    // strip goes back to the cache.
+    static void ReleaseDefaultBitmapFont();
 
     // Recursive, innermost: no other lock is taken while it is held.
     static std::recursive_mutex& Lock();

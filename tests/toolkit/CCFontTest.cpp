@@ -15,6 +15,7 @@
 #include "toolkit/CCFont.h"
 #include "toolkit/CCFontManager.h"
 #include "toolkit/EmbeddedFonts.h"
+#include "toolkit/Toolkit.h"
 
 namespace {
 
@@ -331,6 +332,26 @@ TEST_F(CCFontTest, TextIsClippedToTheContext)
     EXPECT_LE(ink.right, 12);
     font.DrawText(nullptr, "WWWW", {0, 0, 100, 30}, kAlignLeft);
     font.DrawText(&context, nullptr, {0, 0, 100, 30}, kAlignLeft);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FontSystemSetUpTest, ToolkitSetUpStartsAndStopsTheFontSystem)
+{
+    EXPECT_EQ(CCFontManager::Library(), nullptr);
+    ToolkitInit();
+    ToolkitInit();
+    ASSERT_NE(CCFontManager::Library(), nullptr);
+    TextStyle style;
+    ASSERT_NE(CCFontManager::GetFont(style)->GetFace(), nullptr);
+    ToolkitShutdown();
+    EXPECT_NE(CCFontManager::Library(), nullptr) << "only the outermost shut-down stops it";
+    EXPECT_EQ(CCFontManager::CachedFontCount(), 1u);
+    ToolkitShutdown();
+    EXPECT_EQ(CCFontManager::Library(), nullptr);
+    EXPECT_EQ(CCFontManager::CachedFontCount(), 0u) << "cached fonts are freed with it";
 }
 
 }  // namespace
