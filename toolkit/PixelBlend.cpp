@@ -1,5 +1,11 @@
 #include "toolkit/PixelBlend.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Where source bytes 0, 1 and 2 land in the destination pixel.
@@ -50,10 +56,66 @@ BlendParams MakeBlendParams(const PixelPlane& destination, const PixelPlane& sou
     return p;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Four pixels at a time through the same arithmetic as the scalar loop: bytes 0 to 2 become
+// s + ((d * (255 - A)) >> 8) in 16-bit lanes, kept to their low 8 bits; transparent pixels keep
+// the destination and the destination's fourth byte is kept throughout.
+std::int32_t BlendRow32FastWide(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, bool swap)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i middleBytes = _mm_set1_epi32(0x0000FF00);
+    const __m128i outerByte = _mm_set1_epi32(0x000000FF);
+    std::int32_t i = 0;
+    for (; i + 4 <= cols; i += 4, dst += 16, src += 16) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        const __m128i transparent = _mm_cmpeq_epi32(alpha, zero);
+        if (_mm_movemask_epi8(transparent) == 0xFFFF) {
+            continue;
+        }
+        if (swap) {
+            s = _mm_or_si128(_mm_or_si128(_mm_and_si128(s, _mm_or_si128(middleBytes, alphaByte)),
+                                          _mm_and_si128(_mm_srli_epi32(s, 16), outerByte)),
+                             _mm_slli_epi32(_mm_and_si128(s, outerByte), 16));
+        }
+        // inv = 255 - A in every 16-bit lane of its pixel.
+        const __m128i inv32 = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
+        const __m128i inv16 = _mm_or_si128(inv32, _mm_slli_epi32(inv32, 16));
+        const __m128i invLo = _mm_unpacklo_epi32(inv16, inv16);
+        const __m128i invHi = _mm_unpackhi_epi32(inv16, inv16);
+        const __m128i dLo = _mm_unpacklo_epi8(d, zero);
+        const __m128i dHi = _mm_unpackhi_epi8(d, zero);
+        const __m128i sLo = _mm_unpacklo_epi8(s, zero);
+        const __m128i sHi = _mm_unpackhi_epi8(s, zero);
+        const __m128i rLo = _mm_and_si128(_mm_add_epi16(sLo, _mm_srli_epi16(_mm_mullo_epi16(dLo, invLo), 8)), lowBytes);
+        const __m128i rHi = _mm_and_si128(_mm_add_epi16(sHi, _mm_srli_epi16(_mm_mullo_epi16(dHi, invHi), 8)), lowBytes);
+        __m128i out = _mm_packus_epi16(rLo, rHi);
+        out = _mm_or_si128(_mm_and_si128(out, colourBytes), _mm_and_si128(d, alphaByte));
+        out = _mm_or_si128(_mm_and_si128(transparent, d), _mm_andnot_si128(transparent, out));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
 void BlendRow32Fast(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, bool swap)
 {
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    i = BlendRow32FastWide(dst, src, cols, swap);
+    dst += static_cast<std::size_t>(i) * 4;
+    src += static_cast<std::size_t>(i) * 4;
+#endif
     const ChannelMap m = MapFor(swap);
-    for (std::int32_t i = 0; i < cols; ++i, dst += 4, src += 4) {
+    for (; i < cols; ++i, dst += 4, src += 4) {
         const unsigned a = src[3];
         if (a == 0) {
             continue;
@@ -107,6 +169,23 @@ void BlendRow24(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, c
         return;
     }
     const ChannelMap m = MapFor(p.swap);
+    if (alpha == 255 && !p.tintSet) {
+        // A plain copy, the common case of opaque backgrounds.
+        if (p.swap) {
+            for (std::int32_t i = 0; i < cols; ++i, dst += 4, src += 3) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+            }
+        } else {
+            for (std::int32_t i = 0; i < cols; ++i, dst += 4, src += 3) {
+                dst[0] = src[0];
+                dst[1] = src[1];
+                dst[2] = src[2];
+            }
+        }
+        return;
+    }
     const int to[3] = {m.to0, m.to1, m.to2};
     const unsigned inv = 255 - alpha;
     for (std::int32_t i = 0; i < cols; ++i, dst += 4, src += 3) {

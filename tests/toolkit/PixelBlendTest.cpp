@@ -236,3 +236,57 @@ TEST(PixelBlendTest, CoverageBecomesBottomUpPremultipliedImage)
 }
 
 }  // namespace
+
+namespace {
+
+// Long rows take the wide loops; a row blended at once must match it blended pixel by pixel,
+// for every kind of source pixel (transparent, opaque, partial, and colour above its alpha, whose
+// sum keeps only its low 8 bits).
+TEST(PixelBlendTest, LongRowsMatchPixelByPixel)
+{
+    constexpr std::int32_t kCols = 23;
+    std::vector<std::uint8_t> src32(kCols * 4);
+    std::vector<std::uint8_t> src24(kCols * 3);
+    std::vector<std::uint8_t> dst(kCols * 4);
+    std::uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(state >> 24);
+    };
+    const std::uint8_t alphas[] = {0, 255, 128, 1, 254, 77};
+    for (std::int32_t i = 0; i < kCols; ++i) {
+        const std::uint8_t a = alphas[i % 6];
+        for (int k = 0; k < 3; ++k) {
+            src32[i * 4 + k] = i % 7 == 3 ? 250 : static_cast<std::uint8_t>(next() * a / 255);
+            src24[i * 3 + k] = next();
+        }
+        src32[i * 4 + 3] = a;
+        for (int k = 0; k < 4; ++k) {
+            dst[i * 4 + k] = next();
+        }
+    }
+    BlendParams params;
+    for (const bool swap : {false, true}) {
+        params.swap = swap;
+        std::vector<std::uint8_t> whole = dst;
+        std::vector<std::uint8_t> single = dst;
+        BlendRow32Fast(whole.data(), src32.data(), kCols, swap);
+        for (std::int32_t i = 0; i < kCols; ++i) {
+            BlendRow32Fast(single.data() + i * 4, src32.data() + i * 4, 1, swap);
+        }
+        EXPECT_EQ(whole, single) << "32-bit, swap " << swap;
+
+        whole = dst;
+        single = dst;
+        BlendRow24(whole.data(), src24.data(), kCols, params);
+        for (std::int32_t i = 0; i < kCols; ++i) {
+            BlendRow24(single.data() + i * 4, src24.data() + i * 3, 1, params);
+        }
+        EXPECT_EQ(whole, single) << "24-bit, swap " << swap;
+        for (std::int32_t i = 0; i < kCols; ++i) {
+            EXPECT_EQ(whole[i * 4 + 3], dst[i * 4 + 3]) << "fourth byte of pixel " << i;
+        }
+    }
+}
+
+}  // namespace
