@@ -17,7 +17,8 @@ class WindowTarget;
 // handlers, newest first. While the modal depth is above zero, input is dropped and posted events
 // wait. A close request is a quit request of the event loop. When the window is destroyed from
 // outside, the handlers hear kClosed and the window stops existing; the host never deletes its
-// owner. Main thread only, apart from Target().
+// owner, and nothing may destroy the host from inside one of its handlers. Main thread only, apart
+// from Target().
 class WindowHost {
 public:
     explicit WindowHost(EventLoop& loop) : m_loop(loop) {}
