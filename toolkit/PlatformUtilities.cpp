@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "platform/AlertHost.h"
+#include "platform/DataFolder.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserFolders.h"
+#include "toolkit/AppStringTable.h"
 
 namespace {
 
@@ -21,9 +23,12 @@ constexpr AlertKind kQuestion{platform::AlertLevel::Caution, "Question?", "Yes",
 constexpr AlertKind kError{platform::AlertLevel::Stop, "Error!", "OK", ""};
 constexpr AlertKind kInfo{platform::AlertLevel::Plain, "Information", "OK", ""};
 
+// The icon file named by the string table, in the resources of the bundle it names; none when
+// either is missing.
 std::string AlertIconPath()
 {
-    return {};
+    return platform::FindBundleResource(GetAppString(kAppStringBundleId), GetAppString(kAppStringIconFile))
+        .value_or(std::string());
 }
 
 // True only for the default button; the alternate button, Escape and an alert that could not

@@ -11,6 +11,10 @@
 // returns once the user has answered. Texts handed in are ASCII (a text that is not is shown
 // empty); a newline breaks lines.
 
+// The alerts' icon among the resources; the application names it in the string table
+// (kAppStringIconFile).
+inline constexpr const char* kAlertIconFile = "kalmor.png";
+
 // At most this many extensions and format names take part in a dialog; more are ignored.
 inline constexpr int kMaxFileFormats = 16;
 // A chosen folder path and a typed file name are each at most this many bytes.

@@ -17,6 +17,7 @@
 #include "platform/gtk/GtkAlertHost.h"
 #include "platform/gtk/GtkFileDialogHost.h"
 #include "platform/gtk/GtkStartup.h"
+#include "toolkit/AppStringTable.h"
 #include "toolkit/PlatformUtilities.h"
 
 extern char** environ;
@@ -74,6 +75,8 @@ protected:
     {
         ::setenv("GSETTINGS_BACKEND", "memory", 1);  // the dialogs' own settings stay out of the user's
         ASSERT_TRUE(platform::StartGtk(nullptr, nullptr));
+        SetAppString(kAppStringBundleId, "com.brevan");
+        SetAppString(kAppStringIconFile, kAlertIconFile);
         platform::SetAlertHost(&m_alerts);
         platform::SetFileDialogHost(&m_dialogs);
         // A dialog that nobody answers must not hang the run.

@@ -137,6 +137,27 @@ TEST(AlertTest, AlertsOpenOverTheMainWindowAndGiveFalseWhenNoneCanBeShown)
     EXPECT_FALSE(ShowWarningAlert(nullptr, "x"));
 }
 
+TEST(AlertTest, TheIconIsTheNamedFileInTheBundlesResourcesOrNone)
+{
+    SetAppString(kAppStringBundleId, "com.brevan");
+    SetAppString(kAppStringIconFile, kAlertIconFile);
+    const char* dataFolder = std::getenv("KALMOR_DATA_DIR");
+    ASSERT_NE(dataFolder, nullptr);
+    const std::string kept = dataFolder;
+    platform::FakeAlertHost alerts;
+
+    ShowInfoAlert(nullptr, "with icon");
+    EXPECT_EQ(alerts.Calls().back().iconPath, kept + "/" + kAlertIconFile);
+    EXPECT_EQ(::access(alerts.Calls().back().iconPath.c_str(), R_OK), 0);
+
+    // A data folder without the file: the alert still comes, without an icon.
+    TempFolder empty;
+    ::setenv("KALMOR_DATA_DIR", empty.Path().c_str(), 1);
+    EXPECT_TRUE(ShowWarningAlert(nullptr, "without icon"));
+    ::setenv("KALMOR_DATA_DIR", kept.c_str(), 1);
+    EXPECT_EQ(alerts.Calls().back().iconPath, "");
+}
+
 class FileDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { SetAppString(kAppStringAppName, "Kalmor"); }
