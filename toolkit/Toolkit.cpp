@@ -1,6 +1,7 @@
 #include "toolkit/Toolkit.h"
 
 #include "toolkit/AppStringTable.h"
+#include "toolkit/CCBitmapManager.h"
 
 std::list<CCPreferenceManager*>* g_preferenceManagers = nullptr;
 
@@ -42,6 +43,9 @@ DefaultBitmapFontHook GetDefaultBitmapFontHook()
 void ToolkitInit()
 {
     if (g_initCount == 0) {
+        if (!g_bitmapManager) {
+            g_bitmapManager = new CCBitmapManager;
+        }
         if (!g_holdsStringTable) {
             AcquireAppStringTable();
             g_holdsStringTable = true;
@@ -62,6 +66,9 @@ void ToolkitShutdown()
     if (g_initCount == 0 || --g_initCount > 0) {
         return;
     }
+    // Freed in the order in which they were made.
+    delete g_bitmapManager;
+    g_bitmapManager = nullptr;
     if (g_holdsStringTable) {
         ReleaseAppStringTable();
         g_holdsStringTable = false;
