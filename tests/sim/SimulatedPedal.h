@@ -170,6 +170,8 @@ public:
     void SetMeters(std::uint8_t first, std::uint8_t second, std::uint8_t third);
     void SetLevels(std::int8_t level1, std::int8_t level2);
     void SetControllerPosition(std::uint8_t position) { m_controller = position; }
+    // Raises change bits directly, also ones that name no parameter.
+    void SetChangedSets(const std::array<std::uint32_t, 4>& words) { m_changed = words; }
     // Latches status bits directly (4, 5, 7), for waits that must see a given answer.
     void LatchStatusBits(std::uint32_t bits) { m_latched |= bits & kLatchedBits; }
 
