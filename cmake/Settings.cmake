@@ -10,6 +10,7 @@ set(KALMOR_RESET_GUARD_CODE "0x52535421" CACHE STRING "32-bit guard code of the 
 set(KALMOR_FILE_SIGNATURE "0x4B4C4D46" CACHE STRING "32-bit signature word of the preset and backup file header (placeholder default)")
 set(KALMOR_WEB_ADDRESS "https://www.example.com/kalmor" CACHE STRING "The maker's web address opened by the web-link button")
 set(KALMOR_PREFERENCES_DOMAIN "com.Brevan.Kalmor" CACHE STRING "Preferences domain of the editor")
+include(${PROJECT_SOURCE_DIR}/cmake/ImagePackCipher.cmake)
 
 set(KALMOR_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${PROJECT_SOURCE_DIR}/platform/Settings.h.in ${KALMOR_GENERATED_DIR}/kalmor/Settings.h @ONLY)

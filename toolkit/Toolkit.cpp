@@ -1,6 +1,8 @@
 #include "toolkit/Toolkit.h"
 
 #include "toolkit/AppStringTable.h"
+#include "toolkit/CCBitmapManager.h"
+#include "toolkit/CCFontManager.h"
 
 std::list<CCPreferenceManager*>* g_preferenceManagers = nullptr;
 
@@ -8,6 +10,7 @@ namespace {
 
 std::int32_t g_initCount = 0;
 CCBitmapManager* g_bitmapManager = nullptr;
+bool g_fontSystemStarted = false;
 bool g_holdsStringTable = false;
 
 ImageDecipherHook g_imageDecipherHook = nullptr;
@@ -42,6 +45,13 @@ DefaultBitmapFontHook GetDefaultBitmapFontHook()
 void ToolkitInit()
 {
     if (g_initCount == 0) {
+        if (!g_bitmapManager) {
+            g_bitmapManager = new CCBitmapManager;
+        }
+        if (!g_fontSystemStarted) {
+            CCFontManager::Init();
+            g_fontSystemStarted = true;
+        }
         if (!g_holdsStringTable) {
             AcquireAppStringTable();
             g_holdsStringTable = true;
@@ -61,6 +71,15 @@ void ToolkitShutdown()
     // everything.
     if (g_initCount == 0 || --g_initCount > 0) {
         return;
+    }
+    // The shared bitmap font gives its strip back while the cache still exists.
+    CCFontManager::ReleaseDefaultBitmapFont();
+    // Freed in the order in which they were made.
+    delete g_bitmapManager;
+    g_bitmapManager = nullptr;
+    if (g_fontSystemStarted) {
+        CCFontManager::Shutdown();
+        g_fontSystemStarted = false;
     }
     if (g_holdsStringTable) {
         ReleaseAppStringTable();

@@ -81,18 +81,23 @@ TEST(ToolkitSetUpTest, NestedSetUpMakesOnceAndFreesAtTheOutermostShutDown)
     ASSERT_EQ(g_preferenceManagers, nullptr);
     const std::int32_t tableRefs = GetAppStringTableReferenceCount();
 
+    ASSERT_EQ(GetBitmapManager(), nullptr);
     ToolkitInit();
+    CCBitmapManager* cache = GetBitmapManager();
     std::list<CCPreferenceManager*>* list = g_preferenceManagers;
+    ASSERT_NE(cache, nullptr);
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->empty());
     EXPECT_EQ(GetAppStringTableReferenceCount(), tableRefs + 1);
 
     ToolkitInit();
     EXPECT_EQ(g_preferenceManagers, list) << "a nested set-up makes nothing new";
+    EXPECT_EQ(GetBitmapManager(), cache);
     EXPECT_EQ(GetAppStringTableReferenceCount(), tableRefs + 1);
 
     ToolkitShutdown();
     EXPECT_EQ(g_preferenceManagers, list) << "the inner shut-down frees nothing";
+    EXPECT_EQ(GetBitmapManager(), cache);
     EXPECT_EQ(GetAppStringTableReferenceCount(), tableRefs + 1);
 
     SetAppString(kAppStringImageFile, "Kalmor.dat");
@@ -112,6 +117,7 @@ TEST(ToolkitSetUpTest, UnmatchedShutDownDoesNotStopTheNextSetUp)
 
     ToolkitInit();
     EXPECT_NE(g_preferenceManagers, nullptr);
+    EXPECT_NE(GetBitmapManager(), nullptr);
     EXPECT_EQ(GetAppStringTableReferenceCount(), tableRefs + 1);
     ToolkitShutdown();
     EXPECT_EQ(g_preferenceManagers, nullptr);

@@ -1,0 +1,156 @@
+#include "app/ImagePackCipher.h"
+
+#include <cstring>
+#include <utility>
+
+#include "kalmor/Settings.h"
+
+namespace {
+
+constexpr int kRounds = 16;
+
+std::uint32_t F(const ImagePackCipher* c, std::uint32_t x)
+{
+    return ((c->m_s[0][x >> 24] + c->m_s[1][(x >> 16) & 0xFF]) ^ c->m_s[2][(x >> 8) & 0xFF]) + c->m_s[3][x & 0xFF];
+}
+
+std::uint32_t LoadLittle(const std::uint8_t* p)
+{
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+void StoreLittle(std::uint8_t* p, std::uint32_t v)
+{
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+    p[2] = std::uint8_t(v >> 16);
+    p[3] = std::uint8_t(v >> 24);
+}
+
+// The pairs of words of the buffer and, when their number is odd, the last word copied as it is.
+template <typename Block>
+void ForEachPair(const std::uint8_t* source, std::uint8_t* destination, std::uint32_t length, const Block& block)
+{
+    const std::uint32_t words = length / 4;
+    const std::uint32_t pairs = words / 2;
+    for (std::uint32_t i = 0; i < pairs; ++i) {
+        std::uint32_t l = LoadLittle(source + i * 8);
+        std::uint32_t r = LoadLittle(source + i * 8 + 4);
+        block(&l, &r);
+        StoreLittle(destination + i * 8, l);
+        StoreLittle(destination + i * 8 + 4, r);
+    }
+    if (words % 2 != 0 && source != destination) {
+        std::memmove(destination + (words - 1) * 4, source + (words - 1) * 4, 4);
+    }
+}
+
+}  // namespace
+
+void ImagePackCipherEncipherBlock(const ImagePackCipher* c, std::uint32_t* left, std::uint32_t* right)
+{
+    std::uint32_t l = *left;
+    std::uint32_t r = *right;
+    for (int i = 0; i < kRounds; ++i) {
+        l ^= c->m_p[i];
+        r ^= F(c, l);
+        std::swap(l, r);
+    }
+    std::swap(l, r);
+    r ^= c->m_p[16];
+    l ^= c->m_p[17];
+    *left = l;
+    *right = r;
+}
+
+void ImagePackCipherDecipherBlock(const ImagePackCipher* c, std::uint32_t* left, std::uint32_t* right)
+{
+    std::uint32_t l = *left;
+    std::uint32_t r = *right;
+    for (int i = 17; i > 1; --i) {
+        l ^= c->m_p[i];
+        r ^= F(c, l);
+        std::swap(l, r);
+    }
+    std::swap(l, r);
+    r ^= c->m_p[1];
+    l ^= c->m_p[0];
+    *left = l;
+    *right = r;
+}
+
+void ImagePackCipherSetKey(ImagePackCipher* c, const std::uint8_t* key, std::size_t keyLength)
+{
+    const auto& tables = settings::kImageCipherMaskedTables;
+    const std::uint32_t mask = settings::kImageCipherTableMask;
+    std::size_t t = 0;
+    for (std::uint32_t& p : c->m_p) {
+        p = tables[t++] ^ mask;
+    }
+    for (auto& box : c->m_s) {
+        for (std::uint32_t& s : box) {
+            s = tables[t++] ^ mask;
+        }
+    }
+
+    if (keyLength > 0) {
+        std::size_t k = 0;
+        for (std::uint32_t& p : c->m_p) {
+            std::uint32_t word = 0;
+            for (int b = 0; b < 4; ++b) {
+                word = (word << 8) | key[k];
+                k = (k + 1) % keyLength;
+            }
+            p ^= word;
+        }
+    }
+
+    std::uint32_t l = 0;
+    std::uint32_t r = 0;
+    for (int i = 0; i < 18; i += 2) {
+        ImagePackCipherEncipherBlock(c, &l, &r);
+        c->m_p[i] = l;
+        c->m_p[i + 1] = r;
+    }
+    for (auto& box : c->m_s) {
+        for (int j = 0; j < 256; j += 2) {
+            ImagePackCipherEncipherBlock(c, &l, &r);
+            box[j] = l;
+            box[j + 1] = r;
+        }
+    }
+}
+
+void ImagePackCipherDecipher(const ImagePackCipher* c, const std::uint8_t* source, std::uint8_t* destination,
+                             std::uint32_t length)
+{
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    ForEachPair(source, destination, length, [&](std::uint32_t* l, std::uint32_t* r) {
+        const std::uint32_t cl = *l;
+        const std::uint32_t cr = *r;
+        ImagePackCipherDecipherBlock(c, l, r);
+        if (c->m_mode == kImagePackCipherChained) {
+            *l ^= a;
+            *r ^= b;
+            a = cl;
+            b = cr;
+        }
+    });
+}
+
+void ImagePackCipherEncipher(const ImagePackCipher* c, const std::uint8_t* source, std::uint8_t* destination,
+                             std::uint32_t length)
+{
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    ForEachPair(source, destination, length, [&](std::uint32_t* l, std::uint32_t* r) {
+        if (c->m_mode == kImagePackCipherChained) {
+            *l ^= a;
+            *r ^= b;
+        }
+        ImagePackCipherEncipherBlock(c, l, r);
+        a = *l;
+        b = *r;
+    });
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/imagepack/PackImage.h"
+
+// The small set of images packed into the data folder until the page's artwork takes their place:
+// a 24-bit image whose rows need padding, a 32-bit image with an alpha ramp, a strip of four
+// frames and a single transparent pixel.
+struct TestImage {
+    std::uint32_t id = 0;
+    std::string name;
+    RgbImage image;
+};
+
+inline constexpr std::uint32_t kTestImageGradient = 60001;
+inline constexpr std::uint32_t kTestImageAlphaRamp = 60002;
+inline constexpr std::uint32_t kTestImageStrip = 60003;
+inline constexpr std::uint32_t kTestImageClearPixel = 60004;
+
+std::vector<TestImage> MakeTestImages();
