@@ -9,3 +9,8 @@ bool CCModalPanel::HitTest(const CCPoint& point)
 {
     return CCPageObject::HitTest(point);
 }
+
+bool CCModalPanel::OnMouse(CCMouseMsg*)
+{
+    return false;
+}

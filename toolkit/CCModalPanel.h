@@ -15,6 +15,8 @@ class CCModalPanel : public CControl {
 public:
     CCModalPanel(const CCRect& rect, std::int32_t modalKind, CCPageObject* listener, std::uint16_t groupBits);
 
+    // The panel itself takes no mouse input; its children still get theirs through the tree.
+    bool OnMouse(CCMouseMsg* msg) override;
     // Unlike a control's, a point over one of the panel's own controls still counts as inside.
     bool HitTest(const CCPoint& point) override;
 

@@ -83,13 +83,14 @@ public:
         if (m_onMouse) {
             m_onMouse(msg);
         }
-        return m_takeMouse;
+        return m_takeMouse && (m_takeAnywhere || HitTest(CCPoint{msg->m_x, msg->m_y}));
     }
     std::int32_t CursorAt(const CCPoint&) override { return m_cursor; }
     bool NeedsRedraw() override { return m_needsRedraw; }
 
     bool m_takeMessages = false;
-    bool m_takeMouse = false;
+    bool m_takeMouse = false;    // takes mouse messages inside it
+    bool m_takeAnywhere = false;  // ... or anywhere, as a control holding the capture does
     bool m_applySetValue = false;
     bool m_needsRedraw = false;
     std::int32_t m_cursor = 0;
