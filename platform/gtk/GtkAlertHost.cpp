@@ -69,6 +69,9 @@ AlertAnswer GtkAlertHost::Run(const AlertRequest& request)
 
     const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
+    // The caller may go on for a while without returning to the main loop: make sure the
+    // window is gone from the screen now, not at the next iteration.
+    gdk_display_sync(gdk_display_get_default());
     // Escape and closing the window give the negative answer, as the alternate button does.
     return response == GTK_RESPONSE_OK ? AlertAnswer::Default : AlertAnswer::Alternate;
 }

@@ -70,6 +70,7 @@ bool AskReplace(GtkWindow* chooser, const std::string& target)
                                                  display);
     g_free(display);
     g_free(base);
+    gtk_window_set_title(GTK_WINDOW(question), "Replace File");
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(question), "%s",
                                              "Replacing it will overwrite its contents.");
     gtk_dialog_add_button(GTK_DIALOG(question), "_Cancel", GTK_RESPONSE_CANCEL);
@@ -172,6 +173,9 @@ FileDialogReply GtkFileDialogHost::Run(const FileDialogRequest& request)
         reply.action = reply.path.empty() ? FileDialogReply::Action::Cancelled : FileDialogReply::Action::Chosen;
     }
     gtk_widget_destroy(dialog);
+    // The caller may go on for a while without returning to the main loop: make sure the
+    // window is gone from the screen now, not at the next iteration.
+    gdk_display_sync(gdk_display_get_default());
     return reply;
 }
 
