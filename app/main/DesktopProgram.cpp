@@ -40,6 +40,9 @@ int RunDesktopProgram(int argc, char** argv, const DesktopProgram& program)
             }
         };
         status = ApplicationMain(app);
+        if (program.runEnded) {
+            program.runEnded();
+        }
         window.SetPaintObserver(nullptr);
         desktop.ShowCursorsIn(window);
     }

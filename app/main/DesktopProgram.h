@@ -13,6 +13,8 @@ class GtkWindowHost;
 struct DesktopProgram {
     const char* name = "kalmor";
     std::function<void(CMacPanel& panel, platform::GtkWindowHost& window)> windowShown;
+    // Once the run is over, while the desktop services still stand.
+    std::function<void()> runEnded;
 };
 
 // The editor on the desktop: a second launch leaves the running one as it is and returns 0; GTK
