@@ -57,8 +57,9 @@ public:
 
     ParameterTable& Table() { return *model.GetParameterTable(); }
 
-    // Every command the model sent, as "R 4/4 0,0,0,0" for a read and "W 5/2 0,0,0,0 =87" for a
-    // write, with the payload in hexadecimal up to its last non-zero byte.
+    // Every command the model sent (failed attempts too), as "R 4/4 0,0,0,0" for a read and
+    // "W 5/2 0,0,0,0 =87" for a write whose payload followed, in hexadecimal up to its last
+    // non-zero byte.
     std::vector<std::string> Commands()
     {
         std::vector<std::string> commands;
@@ -69,8 +70,9 @@ public:
                 continue;
             }
             std::string text = Describe(entry.bytes);
-            if (entry.bytes[4] == 0 && i + 1 < transcript.size() &&
-                transcript[i + 1].direction == sim::SimulatedPedalBus::Direction::kOut) {
+            if (entry.bytes[4] == 0 && entry.delivered && i + 1 < transcript.size() &&
+                transcript[i + 1].direction == sim::SimulatedPedalBus::Direction::kOut &&
+                !IsCommand(transcript[i + 1].bytes)) {
                 text += " =" + Hex(transcript[i + 1].bytes);
             }
             commands.push_back(text);
