@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/CCGeometry.h"
+
 // An image in memory: loaded by image id from the image packs, or made empty for glyphs and
 // offscreen buffers. Loaded images are bottom-up B, G, R(, A); 32-bit ones carry colour
 // premultiplied by alpha, 24-bit rows are padded to a multiple of 4 bytes.
@@ -55,6 +57,17 @@ public:
     bool IsTopDown() const { return m_topDown; }
     void SetIgnoreAlpha(bool ignore) { m_ignoreAlpha = ignore; }
     void SetTopDown(bool topDown) { m_topDown = topDown; }
+
+    // Blending into a page (CCBitmapBlend.cpp). Blends the source rectangle that starts at
+    // sourcePoint and has destRect's size into destRect; the caller has clipped both rectangles
+    // to their bitmaps. A source without an alpha byte goes to BlendFrom24.
+    static void BlendFrom32(CCBitmap* destination, const CCBitmap* source, const CCRect& destRect,
+                            const CCPoint& sourcePoint, std::uint8_t alpha, CCColor tint);
+    static void BlendFrom24(CCBitmap* destination, const CCBitmap* source, const CCRect& destRect,
+                            const CCPoint& sourcePoint, std::uint8_t alpha, CCColor tint);
+    // Fills a glyph image made with Create(width, rows) from 8-bit coverage: `coverage` is the top
+    // row and row r starts r * pitch bytes after it. The colour is premultiplied by the coverage.
+    static void FromGlyphCoverage(CCBitmap* glyph, const std::uint8_t* coverage, std::int32_t pitch, CCColor colour);
 
 protected:
     void FreePixels();

@@ -13,7 +13,7 @@ CCPageObject::CCPageObject(const CCRect& rect, CCPageObject* listener, std::int3
 {
     if (id == kIdDecoration) {
         m_enabled = 0;
-        m_alpha = m_disabledAlpha;
+        m_alpha = kDisabledAlpha;
     }
 }
 
@@ -23,7 +23,7 @@ CCPageObject::~CCPageObject()
         if (CCPageManager* manager = GetManager()) {
             manager->ForgetObject(this);
         }
-        m_parent->Unlink(this);
+        m_parent->RemoveChild(this);
     }
     while (m_firstChild != nullptr) {
         delete m_firstChild;
@@ -35,7 +35,7 @@ bool CCPageObject::AddChild(CCPageObject* child)
     if (child == nullptr || child->m_parent != nullptr) {
         return false;
     }
-    for (CCPageObject* o = this; o != nullptr; o = o->m_parent) {
+    for (const CCPageObject* o = this; o != nullptr; o = o->m_parent) {
         if (o == child) {
             return false;
         }
@@ -50,24 +50,71 @@ bool CCPageObject::AddChild(CCPageObject* child)
     *link = child;
     child->m_parent = this;
     OffsetSubtree(child, m_rect.left, m_rect.top);
-    if (CDevProcess* process = GetProcess()) {
-        if (ParameterTable* table = process->GetParameterTable()) {
-            child->BindParameters(process, table->GetCount());
+    ComputeChildOverlaps();
+    if (CCPageManager* manager = GetManager()) {
+        CDevProcess* process = manager->m_process;
+        if (process != nullptr && process->GetParameterTable() != nullptr) {
+            child->BindParameters(process, process->GetParameterTable()->GetCount());
         }
     }
+    child->SetShown(true);
     child->OnMoved();
     OnChildAdded(child);
     return true;
 }
 
-void CCPageObject::Unlink(CCPageObject* child)
+bool CCPageObject::Unlink(CCPageObject* child)
 {
     for (CCPageObject** link = &m_firstChild; *link != nullptr; link = &(*link)->m_nextSibling) {
         if (*link == child) {
             *link = child->m_nextSibling;
             child->m_nextSibling = nullptr;
             child->m_parent = nullptr;
-            return;
+            return true;
+        }
+    }
+    return false;
+}
+
+CCPageObject* CCPageObject::RemoveChild(CCPageObject* object)
+{
+    if (object == nullptr) {
+        return nullptr;
+    }
+    if (object->m_parent == this) {
+        // Leaving a managed tree ends every reference the tree keeps to the subtree, as deleting
+        // does, so that nothing is delivered to it or drawn from it while it is out.
+        if (CCPageManager* manager = GetManager()) {
+            manager->ForgetObject(object);
+        }
+        if (!Unlink(object)) {
+            return nullptr;
+        }
+        OffsetSubtree(object, -m_rect.left, -m_rect.top);
+        object->SetShown(false);
+        ComputeChildOverlaps();
+        return object;
+    }
+    for (CCPageObject* c = m_firstChild; c != nullptr; c = c->m_nextSibling) {
+        if (c->RemoveChild(object) != nullptr) {
+            ComputeChildOverlaps();
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+void CCPageObject::ComputeChildOverlaps()
+{
+    for (CCPageObject* a = m_firstChild; a != nullptr; a = a->m_nextSibling) {
+        a->m_overlaps = 0;
+    }
+    for (CCPageObject* a = m_firstChild; a != nullptr; a = a->m_nextSibling) {
+        for (CCPageObject* b = a->m_nextSibling; b != nullptr; b = b->m_nextSibling) {
+            if (a->m_rect.Intersects(b->m_rect)) {
+                a->m_overlaps = 1;
+                b->m_overlaps = 1;
+            }
         }
     }
 }
@@ -82,6 +129,55 @@ void CCPageObject::OffsetSubtree(CCPageObject* object, std::int32_t dx, std::int
         OffsetSubtree(c, dx, dy);
         c->OnMoved();
     }
+}
+
+void CCPageObject::SetRect(const CCRect& rect)
+{
+    if (rect.left != m_rect.left || rect.top != m_rect.top) {
+        OffsetSubtree(this, rect.left - m_rect.left, rect.top - m_rect.top);
+    }
+    m_rect = rect;
+}
+
+void CCPageObject::SetHitRectInsets(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
+{
+    m_hitRect = {m_rect.left + left, m_rect.top + top, m_rect.right + right, m_rect.bottom + bottom};
+}
+
+bool CCPageObject::HitTest(const CCPoint& point)
+{
+    if (m_hitRect.left != m_hitRect.right) {
+        return m_hitRect.Contains(point);
+    }
+    return m_rect.Contains(point);
+}
+
+CCPageObject* CCPageObject::FindById(std::int32_t id, bool recursive)
+{
+    for (CCPageObject* c = m_firstChild; c != nullptr; c = c->m_nextSibling) {
+        if (c->m_id == id) {
+            return c;
+        }
+        if (recursive) {
+            if (CCPageObject* found = c->FindById(id, true)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool CCPageObject::ForEachDescendant(DescendantCallback callback, void* userData)
+{
+    if (callback == nullptr) {
+        return false;
+    }
+    for (CCPageObject* c = m_firstChild; c != nullptr; c = c->m_nextSibling) {
+        if (callback(userData, c) || c->ForEachDescendant(callback, userData)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 CCPageManager* CCPageObject::GetManager()
@@ -103,6 +199,12 @@ ParameterTable* CCPageObject::GetParameterTable()
 {
     CDevProcess* process = GetProcess();
     return process ? process->GetParameterTable() : nullptr;
+}
+
+CCTimerSet* CCPageObject::GetTimers()
+{
+    CCPageManager* manager = GetManager();
+    return manager ? manager->m_timers.get() : nullptr;
 }
 
 bool CCPageObject::SendTo(CCPageObject* object, CCMsg* msg)
@@ -128,13 +230,96 @@ bool CCPageObject::SendToAncestors(CCMsg* msg)
 
 bool CCPageObject::SendToListeners(CCMsg* msg)
 {
-    // A listener chain that loops back on itself ends where it started.
-    for (CCPageObject* o = m_listener; o != nullptr && o != this; o = o->m_listener) {
+    for (CCPageObject* o = m_listener; o != nullptr; o = o->m_listener) {
         if (SendTo(o, msg)) {
             return true;
         }
     }
     return false;
+}
+
+bool CCPageObject::DispatchToSubtree(CCMsg* msg)
+{
+    if (msg == nullptr || m_enabled == 0) {
+        return false;
+    }
+    if (!IsVisibleAndShown() && msg->m_deliverToHidden == 0) {
+        return false;
+    }
+    if (SendTo(this, msg)) {
+        return true;
+    }
+    for (CCPageObject* c = m_firstChild; c != nullptr; c = c->m_nextSibling) {
+        if (c->DispatchToSubtree(msg)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCPageObject::SetGroupMask(std::uint16_t mask, std::uint16_t groups)
+{
+    if (m_groupContainer == 0) {
+        return;
+    }
+    m_groupMask = mask;
+    for (CCPageObject* c = m_firstChild; c != nullptr; c = c->m_nextSibling) {
+        if (c->m_groupBits == 0) {
+            continue;
+        }
+        if (groups == 0) {
+            c->ApplyGroupVisibility((c->m_groupBits & mask) != 0);
+        } else if ((c->m_groupBits & mask) != 0) {
+            c->ApplyGroupVisibility(true);
+        } else if ((c->m_groupBits & groups) != 0) {
+            c->ApplyGroupVisibility(false);
+        }
+    }
+}
+
+void CCPageObject::ApplyGroupVisibility(bool visible)
+{
+    if (m_parent != nullptr && m_parent->m_groupContainer != 0 && m_groupBits != 0) {
+        m_visible = (m_groupBits & m_parent->m_groupMask) != 0 ? 1 : 0;
+    } else {
+        m_visible = visible ? 1 : 0;
+    }
+    OnVisibilityChanged(m_visible != 0);
+    if (m_keepChildVisibility == 0) {
+        for (CCPageObject* c = m_firstChild; c != nullptr; c = c->m_nextSibling) {
+            c->ApplyGroupVisibility(visible);
+        }
+    }
+}
+
+void CCPageObject::ModifyGroupBits(std::uint16_t set, std::uint16_t clear)
+{
+    m_groupBits = static_cast<std::uint16_t>((m_groupBits | set) & ~clear);
+}
+
+void CCPageObject::SetShown(bool shown)
+{
+    m_shown = shown ? 1 : 0;
+    for (CCPageObject* c = m_firstChild; c != nullptr; c = c->m_nextSibling) {
+        c->SetShown(shown);
+    }
+}
+
+void CCPageObject::SetEnabled(bool enabled, std::uint8_t alpha)
+{
+    if (m_id == kIdDecoration || (m_enabled != 0) == enabled) {
+        return;
+    }
+    m_enabled = enabled ? 1 : 0;
+    OnEnabledChanged(enabled);
+    if (alpha != 0) {
+        m_alpha = alpha;
+        Invalidate(true);
+        return;
+    }
+    if (CCPageManager* manager = GetManager()) {
+        manager->FadeTo(this, enabled ? m_normalAlpha : m_disabledAlpha, kEnableFadeSpeed, kMsgFadeDone);
+    }
 }
 
 void CCPageObject::Invalidate(bool objectOnly)
@@ -146,12 +331,30 @@ void CCPageObject::Invalidate(bool objectOnly)
     SendToAncestors(&msg);
 }
 
+void CCPageObject::SetCapture(bool on)
+{
+    CCPageManager* manager = GetManager();
+    if (manager == nullptr) {
+        return;
+    }
+    if (on && manager->m_capturedObject != nullptr) {
+        CCPageObject* previous = manager->m_capturedObject;
+        manager->m_capturedObject = nullptr;
+        previous->m_captured = 0;
+        previous->Invalidate(false);
+    }
+    manager->m_capturedObject = on ? this : nullptr;
+    m_captured = on ? 1 : 0;
+    Invalidate(false);
+}
+
 void CCPageObject::BindParameters(CDevProcess* process, std::int32_t count)
 {
     if (process == nullptr) {
         return;
     }
-    if (count > 0 && static_cast<std::uint32_t>(m_id) < static_cast<std::uint32_t>(count)) {
+    const bool bindable = m_id != kIdNone && m_id != kIdDecoration && m_id >= 0;
+    if (bindable && m_id < count) {
         process->SetListener(static_cast<std::uint32_t>(m_id), this);
     }
     for (CCPageObject* c = m_firstChild; c != nullptr; c = c->m_nextSibling) {

@@ -13,8 +13,21 @@ class CCTimerSet;
 class CDevProcess;
 class ParameterTable;
 
-// An element of a window's retained tree. An object owns its children; its rect is relative to
-// its parent while it is outside a tree and in window coordinates once it is in one.
+// Alignments of text drawn by the controls (m_textAlign).
+inline constexpr std::int32_t kAlignLeft = 0;
+inline constexpr std::int32_t kAlignRight = 1;
+inline constexpr std::int32_t kAlignCenter = 2;
+inline constexpr std::int32_t kAlignCenterEllipsis = 3;
+
+inline constexpr std::uint8_t kDisabledAlpha = 48;
+// Speed of the fade that enabling and disabling run (milliseconds per ten alpha steps).
+inline constexpr std::int32_t kEnableFadeSpeed = 20;
+
+// An element of a window's retained tree. An object owns its children, kept in the order they
+// were added. Its rect is relative to its parent while it is outside a tree and in the root's
+// (window) coordinates once it is in one. It draws, invalidates and receives dispatched messages
+// only while it is both visible (decided by visibility groups) and shown (decided by membership
+// of a tree and by its owner).
 class CCPageObject {
 public:
     CCPageObject();
@@ -26,26 +39,63 @@ public:
     CCPageObject(const CCPageObject&) = delete;
     CCPageObject& operator=(const CCPageObject&) = delete;
 
+    // Runs on an object after it was added, and on every descendant of a moved object.
     virtual void OnMoved() {}
     virtual void OnChildAdded(CCPageObject* /*child*/) {}
     virtual bool OnMessage(CCMsg* /*msg*/) { return false; }
     virtual bool OnMouse(CCMouseMsg* /*msg*/) { return false; }
+    // A non-zero alpha is set at once; 0 fades to the normal or disabled alpha in a managed tree.
+    virtual void SetEnabled(bool enabled, std::uint8_t alpha);
+    virtual void OnEnabledChanged(bool /*enabled*/) {}
+    virtual void SetShown(bool shown);
+    virtual void OnVisibilityChanged(bool /*visible*/) {}
+    // Inside the hit rect when one is set, else inside the rect.
+    virtual bool HitTest(const CCPoint& point);
+    // Asks for a repaint: of the object alone over its background, or of everything in its rect.
     virtual void Invalidate(bool objectOnly);
+    virtual void Draw(CCDrawContext* /*context*/) {}
+    virtual void ModifyGroupBits(std::uint16_t set, std::uint16_t clear);
+    // A cursor code; 0 is the arrow.
+    virtual std::int32_t CursorAt(const CCPoint& /*point*/) { return 0; }
+    virtual CCFont* GetFont() { return m_font; }
 
-    // Tree.
-    // Appends the child and takes ownership. Refused (false) for a null child, a child that
-    // already has a parent, and this object or one of its ancestors.
+    // Tree. AddChild takes ownership; it refuses (false) a null child, a child that already has a
+    // parent, and this object or one of its ancestors.
     bool AddChild(CCPageObject* child);
+    // Looks among the children, then in each child's subtree. Returns the object, detached and no
+    // longer owned, or null.
+    CCPageObject* RemoveChild(CCPageObject* object);
 
-    // Lookup.
+    // Geometry.
+    void SetRect(const CCRect& rect);
+    static void OffsetSubtree(CCPageObject* object, std::int32_t dx, std::int32_t dy);
+    void SetHitRectInsets(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+
+    // Lookup. FindById never answers the object itself.
+    CCPageObject* FindById(std::int32_t id, bool recursive);
+    using DescendantCallback = bool (*)(void* userData, CCPageObject* object);
+    // Pre-order; true as soon as a callback answers true.
+    bool ForEachDescendant(DescendantCallback callback, void* userData);
     CCPageManager* GetManager();
     CDevProcess* GetProcess();
     ParameterTable* GetParameterTable();
+    CCTimerSet* GetTimers();
 
     // Delivery. Each answers true when an object handled the message.
     static bool SendTo(CCPageObject* object, CCMsg* msg);
     bool SendToAncestors(CCMsg* msg);
     bool SendToListeners(CCMsg* msg);
+    bool DispatchToSubtree(CCMsg* msg);
+
+    // Visibility groups: a group container shows the children whose bits meet its mask.
+    void SetGroupMask(std::uint16_t mask, std::uint16_t groups);
+    void ApplyGroupVisibility(bool visible);
+
+    void SetDisabledAlpha(std::uint8_t alpha) { m_disabledAlpha = alpha; }
+    void SetFont(CCFont* font) { m_font = font; }
+    void SetCheckAncestorOverlap(bool flag) { m_checkAncestorOverlap = flag ? 1 : 0; }
+    // Takes or gives up the mouse capture of the manager's tree.
+    void SetCapture(bool on);
 
     // Makes this object and its descendants whose ids are parameter indices below `count` the
     // listeners of those indices.
@@ -61,9 +111,9 @@ public:
     CCPageObject* m_parent = nullptr;
     CCPageObject* m_firstChild = nullptr;
     CCPageObject* m_nextSibling = nullptr;
-    CCPageObject* m_listener = nullptr;
+    CCPageObject* m_listener = nullptr;  // receives this object's kMsgValueChanged; not owned
     CCRect m_rect;
-    CCRect m_hitRect;
+    CCRect m_hitRect;  // off while left equals right
     std::uint8_t m_captured = 0;
     std::uint8_t m_enabled = 1;
     std::uint8_t m_visible = 1;
@@ -73,17 +123,18 @@ public:
     std::uint16_t m_groupMask = 0;
     std::int32_t m_id = kIdNone;
     std::uint8_t m_alpha = 255;
-    CCFont* m_font = nullptr;
-    std::int32_t m_textAlign = 0;
+    CCFont* m_font = nullptr;  // not owned
+    std::int32_t m_textAlign = kAlignLeft;
     CCBitmap* m_background = nullptr;
     std::uint8_t m_redrawDepth = 0;
     std::uint8_t m_normalAlpha = 255;
-    std::uint8_t m_disabledAlpha = 48;
+    std::uint8_t m_disabledAlpha = kDisabledAlpha;
     std::uint8_t m_overlaps = 0;
     std::uint8_t m_checkAncestorOverlap = 0;
     std::uint8_t m_keepChildVisibility = 0;
 
 private:
-    void OffsetSubtree(CCPageObject* object, std::int32_t dx, std::int32_t dy);
-    void Unlink(CCPageObject* child);
+    void ComputeChildOverlaps();
+    // Takes a direct child out of the list; true when it was one.
+    bool Unlink(CCPageObject* child);
 };

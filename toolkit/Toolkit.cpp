@@ -2,6 +2,7 @@
 
 #include "toolkit/AppStringTable.h"
 #include "toolkit/CCBitmapManager.h"
+#include "toolkit/CCFontManager.h"
 
 std::list<CCPreferenceManager*>* g_preferenceManagers = nullptr;
 
@@ -9,6 +10,7 @@ namespace {
 
 std::int32_t g_initCount = 0;
 CCBitmapManager* g_bitmapManager = nullptr;
+bool g_fontSystemStarted = false;
 bool g_holdsStringTable = false;
 
 ImageDecipherHook g_imageDecipherHook = nullptr;
@@ -46,6 +48,10 @@ void ToolkitInit()
         if (!g_bitmapManager) {
             g_bitmapManager = new CCBitmapManager;
         }
+        if (!g_fontSystemStarted) {
+            CCFontManager::Init();
+            g_fontSystemStarted = true;
+        }
         if (!g_holdsStringTable) {
             AcquireAppStringTable();
             g_holdsStringTable = true;
@@ -66,9 +72,15 @@ void ToolkitShutdown()
     if (g_initCount == 0 || --g_initCount > 0) {
         return;
     }
+    // The shared bitmap font gives its strip back while the cache still exists.
+    CCFontManager::ReleaseDefaultBitmapFont();
     // Freed in the order in which they were made.
     delete g_bitmapManager;
     g_bitmapManager = nullptr;
+    if (g_fontSystemStarted) {
+        CCFontManager::Shutdown();
+        g_fontSystemStarted = false;
+    }
     if (g_holdsStringTable) {
         ReleaseAppStringTable();
         g_holdsStringTable = false;
