@@ -7,7 +7,7 @@ packages=(
   cmake make g++ pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libhidapi-dev libudev-dev libfreetype-dev libcairo2-dev libpixman-1-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-xkb-utils
   fonts-dejavu-core fonts-dejavu-extra fonts-roboto-unhinted
   clang libclang-rt-14-dev
 )

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/posix/InstanceLock.h"
+
+namespace {
+
+using platform::InstanceLock;
+
+// Sets an environment variable for the lifetime of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+        }
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv()
+    {
+        if (m_old) {
+            setenv(m_name, m_old->c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+class InstanceLockTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kalmor-lock-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override
+    {
+        std::string command = "rm -rf '" + folder + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string folder;
+};
+
+TEST_F(InstanceLockTest, SecondLaunchFindsTheFirstUntilItEnds)
+{
+    ScopedEnv runtime("XDG_RUNTIME_DIR", folder.c_str());
+    InstanceLock first;
+    ASSERT_EQ(first.Acquire("kalmor.lock"), InstanceLock::Result::kAcquired);
+    {
+        InstanceLock second;
+        EXPECT_EQ(second.Acquire("kalmor.lock"), InstanceLock::Result::kHeldElsewhere);
+        InstanceLock other;
+        EXPECT_EQ(other.Acquire("kalmor-sim.lock"), InstanceLock::Result::kAcquired);
+    }
+    first.Release();
+    InstanceLock third;
+    EXPECT_EQ(third.Acquire("kalmor.lock"), InstanceLock::Result::kAcquired);
+}
+
+TEST_F(InstanceLockTest, LockFileIsPrivateToTheUser)
+{
+    ScopedEnv runtime("XDG_RUNTIME_DIR", folder.c_str());
+    InstanceLock lock;
+    ASSERT_EQ(lock.Acquire("kalmor.lock"), InstanceLock::Result::kAcquired);
+    struct stat st {};
+    ASSERT_EQ(stat((folder + "/kalmor.lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(InstanceLockTest, SymlinkInPlaceOfTheLockFileIsNotFollowed)
+{
+    ScopedEnv runtime("XDG_RUNTIME_DIR", folder.c_str());
+    const std::string target = folder + "/elsewhere";
+    ASSERT_EQ(symlink(target.c_str(), (folder + "/kalmor.lock").c_str()), 0);
+    InstanceLock lock;
+    EXPECT_EQ(lock.Acquire("kalmor.lock"), InstanceLock::Result::kUnavailable);
+    struct stat st {};
+    EXPECT_NE(stat(target.c_str(), &st), 0) << "the link's target was created";
+}
+
+TEST_F(InstanceLockTest, NameThatIsNotAPlainFileNameIsRefused)
+{
+    ScopedEnv runtime("XDG_RUNTIME_DIR", folder.c_str());
+    for (const char* name : {"", "../kalmor.lock", "sub/kalmor.lock"}) {
+        InstanceLock lock;
+        EXPECT_EQ(lock.Acquire(name), InstanceLock::Result::kUnavailable) << name;
+    }
+}
+
+TEST_F(InstanceLockTest, RuntimeFolderFallsBackToTheCacheFolder)
+{
+    struct Case {
+        const char* runtime;
+        const char* cache;
+        std::string expected;
+    };
+    const std::string home = folder + "/home";
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    const Case cases[] = {
+        {"/run/user/1000", nullptr, "/run/user/1000"},
+        {nullptr, "/var/cache/u", "/var/cache/u"},
+        {"relative/dir", nullptr, home + "/.cache"},
+        {nullptr, "relative", home + "/.cache"},
+    };
+    ScopedEnv homeEnv("HOME", home.c_str());
+    for (const Case& c : cases) {
+        ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
+        ScopedEnv cache("XDG_CACHE_HOME", c.cache);
+        EXPECT_EQ(InstanceLock::RuntimeFolder(), c.expected);
+    }
+    struct stat st {};
+    ASSERT_EQ(stat((home + "/.cache").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+}  // namespace
