@@ -42,6 +42,9 @@ CCEditor::~CCEditor()
     if (m_process != nullptr) {
         // The model stays; nothing of the editor may be reached through it any more.
         m_process->m_prefs = nullptr;
+        m_process->m_page = nullptr;
+        m_process->m_controls.fill(nullptr);
+        m_process->m_controlsCached = false;
     }
     delete m_prefs;
     m_prefs = nullptr;
@@ -131,6 +134,7 @@ void CCEditor::CreateSession()
         m_page = new CBackPage(kBackPageId, m_editorRect, m_backgroundImageId, this);
         AddChild(m_page);
         m_page->m_listener = this;
+        m_process->m_page = m_page;
     }
     if (m_prefs != nullptr) {
         m_prefs->ReloadAll();
@@ -139,6 +143,7 @@ void CCEditor::CreateSession()
         m_prefs->CreatePreferences();
         m_process->m_prefs = m_prefs;
     }
+    m_process->Connect();
     m_drawingEnabled = 1;
     if (m_timers) {
         m_timers->StartRepeating(kTimerEditorTick, kEditorTickMs);
@@ -152,7 +157,11 @@ bool CCEditor::HandleManagerMessage(CCMsg* msg)
     }
     if (msg->m_type == kMsgValueChanged) {
         const std::int32_t id = msg->m_id;
-        if (id == kPrefPotControl || id == kPrefTopmost) {
+        if (id >= 0 && id <= kLastPedalTag) {
+            if (m_process != nullptr) {
+                m_process->ParameterChanged(id, msg->m_floatValue);
+            }
+        } else if (id == kPrefPotControl || id == kPrefTopmost) {
             if (m_prefs != nullptr) {
                 m_prefs->SetValueById(id, msg->m_intValue, true);
             }
@@ -161,6 +170,9 @@ bool CCEditor::HandleManagerMessage(CCMsg* msg)
         }
         // Every value change counts as handled, whatever became of it.
         return true;
+    }
+    if (msg->m_type == kMsgTimer && msg->m_id == kTimerEditorTick && m_process != nullptr) {
+        m_process->Tick();
     }
     CCPageManager::HandleManagerMessage(msg);
     return false;

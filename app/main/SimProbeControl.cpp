@@ -4,7 +4,11 @@
 
 #include "toolkit/CCDrawContext.h"
 
-SimProbeControl::SimProbeControl(std::int32_t tag, const CCRect& rect) : CControl(tag, rect, 0, 100, 0, nullptr, 0) {}
+SimProbeControl::SimProbeControl(std::int32_t tag, const CCRect& rect) : CControl(tag, rect, 0, 100, 0, nullptr, 0)
+{
+    // Its value is the parameter's own, as for every control the pedal model reads into.
+    m_raw = 1;
+}
 
 bool SimProbeControl::OnMessage(CCMsg* msg)
 {

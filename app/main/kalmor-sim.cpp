@@ -47,10 +47,9 @@ SimProbeControl* AddProbe(CCEditor& editor)
     }
     auto* probe = new SimProbeControl(kProbeTag, kProbeRect);
     editor.m_page->AddChild(probe);
-    // The page was read before the probe joined it: show everything again.
+    // The pedal was read before the probe joined the page: read it again.
     editor.m_process->m_controlsCached = false;
-    editor.m_process->QueueChange(kIdRefreshAll);
-    editor.m_process->DispatchChanges();
+    editor.m_process->Reconnect(true);
     return probe;
 }
 

@@ -1,14 +1,23 @@
 #include <gtest/gtest.h>
 
 #include "editor/CPrefs.h"
+#include "pedal/KalmorProcess.h"
 #include "tests/editor/EditorFixture.h"
+#include "toolkit/ParameterTable.h"
 
 namespace {
 
-using EditorRoutingTest = EditorFixture;
+// With a pedal connected, so that what reaches the pedal model shows on the pedal.
+class EditorRoutingTest : public EditorFixture {
+protected:
+    void BeforeOpen() override { pedal = &bus->AddPedal("A"); }
+    sim::SimulatedPedal* pedal = nullptr;
+};
 
 enum class Goes {
     kNowhere,        // swallowed: handled, nothing done
+    kModel,          // stored in the parameter table and written to the pedal
+    kTick,           // the pedal model's tick: a status poll
     kPreferences,    // stored under the key, with the integer value
     kCommand,        // the stay-on-top command
     kBaseHandler,    // the toolkit's own handling
@@ -28,6 +37,11 @@ TEST_F(EditorRoutingTest, ChangesAndTimersGoWhereTheirIdsSay)
         const char* stored;
     };
     const Case cases[] = {
+        {"a global parameter goes to the pedal with its float value", kMsgValueChanged, 92, 0, 33.0f, true,
+         Goes::kModel, nullptr, nullptr},
+        {"an effect parameter", kMsgValueChanged, 34, 0, -20.0f, true, Goes::kModel, nullptr, nullptr},
+        {"the editor tick runs the pedal model's tick", kMsgTimer, kTimerEditorTick, 0, 0.0f, false, Goes::kTick,
+         nullptr, nullptr},
         {"Pot Control is stored with its integer value, not its float", kMsgValueChanged, kPrefPotControl, 0, 0.75f,
          true, Goes::kPreferences, "Pot Control", "0"},
         {"Topmost is stored and floats the window", kMsgValueChanged, kPrefTopmost, 1, 0.0f, true, Goes::kPreferences,
@@ -48,7 +62,11 @@ TEST_F(EditorRoutingTest, ChangesAndTimersGoWhereTheirIdsSay)
         {"any other message goes to the toolkit and counts as unhandled", kMsgInvalidate, 0, 0, 0.0f, false,
          Goes::kBaseHandler, nullptr, nullptr},
     };
+    ASSERT_TRUE(editor->m_process->m_connected);
+    const sim::ParameterSlot brightness{7, 7, 0, 0};
+    const sim::ParameterSlot gateThreshold{6, 0, 0, 0};
     for (const Case& c : cases) {
+        bus->ClearTranscript();
         const std::size_t writesBefore = Store().Writes();
         mainWindow.floating.clear();
         recorder->messages.clear();
@@ -68,6 +86,15 @@ TEST_F(EditorRoutingTest, ChangesAndTimersGoWhereTheirIdsSay)
         }
         const bool floats = (c.goes == Goes::kCommand) || (c.key != nullptr && std::string(c.key) == "Topmost");
         EXPECT_EQ(mainWindow.floating, floats ? std::vector<bool>{true} : std::vector<bool>{}) << c.name;
+        if (c.goes == Goes::kModel) {
+            EXPECT_EQ(editor->m_process->GetParameterTable()->GetValue(c.id), c.floatValue) << c.name;
+            const sim::ParameterSlot slot = c.id == 92 ? brightness : gateThreshold;
+            EXPECT_EQ(pedal->Parameter(slot).value, static_cast<std::int16_t>(c.floatValue)) << c.name;
+        } else if (c.goes == Goes::kTick) {
+            EXPECT_FALSE(bus->Transcript().empty()) << c.name << ": no status poll";
+        } else {
+            EXPECT_TRUE(bus->Transcript().empty()) << c.name << ": the pedal heard of it";
+        }
         if (c.goes == Goes::kBaseHandler) {
             const bool hover = c.type == kMsgTimer;
             EXPECT_EQ(recorder->Of(kMsgHoverSettled).size(), hover ? 1u : 0u) << c.name;
@@ -105,6 +132,18 @@ TEST_F(EditorRoutingTest, AChangePassingUpFromThePageIsRouted)
     EXPECT_TRUE(recorder->SendToAncestors(&change));
     EXPECT_EQ(StoredText("Topmost"), std::string("1") + '\0');
     EXPECT_EQ(mainWindow.floating, std::vector<bool>{true});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorRoutingTest, AKnobTurnedOnThePedalReachesTheModelInTheNextTick)
+{
+    ASSERT_TRUE(editor->m_process->m_connected);
+    pedal->TurnKnob({7, 7, 0, 0}, 12);
+    timers.RunFor(kEditorTickMs);
+    EXPECT_EQ(editor->m_process->GetParameterTable()->GetValue(92), 12.0f);
 }
 
 }  // namespace
