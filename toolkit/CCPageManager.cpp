@@ -1,5 +1,6 @@
 #include "toolkit/CCPageManager.h"
 
+#include "toolkit/CCDrawContext.h"
 #include "toolkit/CCEditCtrl.h"
 #include "toolkit/CCModalPanel.h"
 #include "toolkit/CCTextCtrl.h"
@@ -191,6 +192,9 @@ void CCPageManager::RedrawRect(const CCRect& rect, CCPageObject* object)
         return;
     }
     const CCRect area = object != nullptr ? object->m_rect : rect;
+    m_offscreen->PushClip();
+    m_offscreen->IntersectClip(area);
+    Redraw(m_offscreen, object);
     if (m_updateNesting != 0) {
         if (m_dirtyPending != 0) {
             m_dirtyRect = {std::min(m_dirtyRect.left, area.left), std::min(m_dirtyRect.top, area.top),
@@ -201,6 +205,28 @@ void CCPageManager::RedrawRect(const CCRect& rect, CCPageObject* object)
         }
     } else {
         FlushRect(area);
+    }
+    m_offscreen->PopClip();
+}
+
+void CCPageManager::Redraw(CCDrawContext* context, CCPageObject* object)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_drawingEnabled == 0) {
+        return;
+    }
+    // The panel must end up over an object repainted beneath it. A full redraw draws it already,
+    // as the last child, and so does the repaint of an object inside it; a repaint that draws
+    // nothing leaves it as it was. A second pass in those cases would blend its translucent
+    // pixels twice.
+    CCModalPanel* panel = m_modalPanel;
+    bool overPanel = panel != nullptr && RepaintsOverBackground(context, object);
+    for (const CCPageObject* o = object; overPanel && o != nullptr; o = o->m_parent) {
+        overPanel = o != panel;
+    }
+    CCPageObject::Redraw(context, object);
+    if (overPanel && m_modalPanel == panel) {
+        panel->Redraw(context, nullptr);
     }
 }
 

@@ -35,6 +35,8 @@ public:
 
     bool OnMessage(CCMsg* msg) override;
     void Invalidate(bool objectOnly) override;
+    // The tree's redraw, then the modal panel once more over an object repainted beneath it.
+    void Redraw(CCDrawContext* context, CCPageObject* object) override;
 
     // Input, timer and posted messages; true only when the manager's own handling or a top-level
     // subtree took the message.

@@ -1,15 +1,55 @@
 #include "toolkit/CCPageObject.h"
 
+#include "toolkit/CCBitmap.h"
+#include "toolkit/CCBitmapManager.h"
+#include "toolkit/CCDrawContext.h"
+#include "toolkit/CCFontManager.h"
 #include "toolkit/CCPageManager.h"
 #include "toolkit/CDevProcess.h"
 #include "toolkit/ParameterTable.h"
+#include "toolkit/TextStyle.h"
+#include "toolkit/Toolkit.h"
 
-CCPageObject::CCPageObject() = default;
+namespace {
 
-CCPageObject::CCPageObject(const CCRect& rect) : m_rect(rect) {}
+bool ClipIsEmpty(const CCDrawContext* context)
+{
+    const CCRect& c = context->m_clipRect;
+    return c.left == c.right || c.top == c.bottom;
+}
+
+std::uint8_t MultiplyAlpha(std::uint32_t a, std::uint32_t b)
+{
+    return static_cast<std::uint8_t>(a * b / 255);
+}
+
+// The font every object starts with; none while the font system is not running, so that a
+// tree built without it does not pile up fonts that have no face.
+CCFont* DefaultObjectFont()
+{
+    if (CCFontManager::Library() == nullptr) {
+        return nullptr;
+    }
+    TextStyle style;
+    style.tag = 1;
+    style.weight = 0;
+    style.pointSize = 10;
+    style.italic = 0;
+    style.noHinting = 0;
+    style.colour = {255, 255, 255, 255};
+    style.widthPercent = 100;
+    style.spacingPercent = 0;
+    return CCFontManager::GetFont(style);
+}
+
+}  // namespace
+
+CCPageObject::CCPageObject() : m_font(DefaultObjectFont()) {}
+
+CCPageObject::CCPageObject(const CCRect& rect) : m_rect(rect), m_font(DefaultObjectFont()) {}
 
 CCPageObject::CCPageObject(const CCRect& rect, CCPageObject* listener, std::int32_t id, std::uint16_t groupBits)
-    : m_listener(listener), m_rect(rect), m_groupBits(groupBits), m_id(id)
+    : m_listener(listener), m_rect(rect), m_groupBits(groupBits), m_id(id), m_font(DefaultObjectFont())
 {
     if (id == kIdDecoration) {
         m_enabled = 0;
@@ -27,6 +67,12 @@ CCPageObject::~CCPageObject()
     }
     while (m_firstChild != nullptr) {
         delete m_firstChild;
+    }
+    if (m_background != nullptr) {
+        if (CCBitmapManager* cache = GetBitmapManager()) {
+            cache->Release(m_background);
+        }
+        m_background = nullptr;
     }
 }
 
@@ -360,4 +406,145 @@ void CCPageObject::BindParameters(CDevProcess* process, std::int32_t count)
     for (CCPageObject* c = m_firstChild; c != nullptr; c = c->m_nextSibling) {
         c->BindParameters(process, count);
     }
+}
+
+void CCPageObject::Redraw(CCDrawContext* context, CCPageObject* object)
+{
+    if (context == nullptr) {
+        return;
+    }
+    ++m_redrawDepth;
+    if (m_redrawDepth <= kRedrawDepthLimit) {
+        if (object == nullptr) {
+            for (CCPageObject* o = this; o != nullptr; o = o->m_nextSibling) {
+                o->DrawSubtree(context, true);
+            }
+        } else {
+            context->PushClip();
+            std::uint32_t opacity = context->m_alpha;
+            for (const CCPageObject* a = object->m_parent; a != nullptr; a = a->m_parent) {
+                context->IntersectClip(a->m_rect);
+                opacity = MultiplyAlpha(opacity, a->m_alpha);
+            }
+            if (opacity != 0) {
+                if (RepaintNeedsWholeTree(object)) {
+                    Redraw(context, nullptr);
+                } else {
+                    DrawWithBackground(context, object);
+                }
+            }
+            context->PopClip();
+        }
+    }
+    --m_redrawDepth;
+}
+
+bool CCPageObject::RepaintNeedsWholeTree(const CCPageObject* object)
+{
+    if (object->m_overlaps != 0) {
+        return true;
+    }
+    if (object->m_checkAncestorOverlap != 0) {
+        for (const CCPageObject* a = object->m_parent; a != nullptr; a = a->m_parent) {
+            if (a->m_overlaps != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CCPageObject::RepaintsOverBackground(const CCDrawContext* context, const CCPageObject* object)
+{
+    if (context == nullptr || object == nullptr || RepaintNeedsWholeTree(object)) {
+        return false;
+    }
+    CCRect clip = context->m_clipRect.Intersection(object->m_rect);
+    std::uint32_t opacity = context->m_alpha;
+    for (const CCPageObject* a = object->m_parent; a != nullptr; a = a->m_parent) {
+        clip = clip.Intersection(a->m_rect);
+        opacity = MultiplyAlpha(opacity, a->m_alpha);
+    }
+    if (opacity == 0 || clip.IsEmpty()) {
+        return false;
+    }
+    int members = 0;
+    for (const CCPageObject* o = object; o != nullptr && members < kMaxAncestorChain; o = o->m_parent, ++members) {
+        if (!o->IsVisibleAndShown()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CCPageObject::DrawSubtree(CCDrawContext* context, bool withChildren)
+{
+    if (context == nullptr || !IsVisibleAndShown()) {
+        return;
+    }
+    context->PushClip();
+    context->IntersectClip(m_rect);
+    if (!ClipIsEmpty(context)) {
+        const std::uint8_t saved = context->m_alpha;
+        context->m_alpha = MultiplyAlpha(saved, m_alpha);
+        if (context->m_alpha != 0) {
+            Draw(context);
+            if (withChildren) {
+                for (CCPageObject* c = m_firstChild; c != nullptr; c = c->m_nextSibling) {
+                    c->DrawSubtree(context, true);
+                }
+            }
+        }
+        context->m_alpha = saved;
+    }
+    context->PopClip();
+}
+
+void CCPageObject::DrawWithBackground(CCDrawContext* context, CCPageObject* object)
+{
+    if (context == nullptr || object == nullptr) {
+        return;
+    }
+    context->PushClip();
+    context->IntersectClip(object->m_rect);
+    const std::uint8_t entryAlpha = context->m_alpha;
+    CCPageObject* chain[kMaxAncestorChain];
+    int count = 0;
+    bool drawable = entryAlpha != 0 && !ClipIsEmpty(context);
+    for (CCPageObject* o = object; drawable && o != nullptr && count < kMaxAncestorChain; o = o->m_parent) {
+        drawable = o->IsVisibleAndShown();
+        chain[count++] = o;
+    }
+    if (drawable) {
+        // The deepest fully opaque member with an opaque background paints the whole rect, so
+        // nothing above it needs drawing.
+        int start = count - 1;
+        if (entryAlpha == 255) {
+            for (int i = count - 1; i >= 0 && chain[i]->m_alpha == 255; --i) {
+                if (chain[i]->m_background != nullptr && !chain[i]->m_background->HasAlpha()) {
+                    start = i;
+                }
+            }
+        }
+        for (int i = start; i >= 0; --i) {
+            CCPageObject* member = chain[i];
+            context->PushClip();
+            context->IntersectClip(member->m_rect);
+            if (!ClipIsEmpty(context)) {
+                const std::uint8_t before = context->m_alpha;
+                context->m_alpha = MultiplyAlpha(before, member->m_alpha);
+                member->Draw(context);
+                context->m_alpha = before;
+            }
+            context->PopClip();
+            context->m_alpha = MultiplyAlpha(context->m_alpha, member->m_alpha);
+        }
+        if (context->m_alpha != 0) {
+            for (CCPageObject* c = object->m_firstChild; c != nullptr; c = c->m_nextSibling) {
+                c->DrawSubtree(context, true);
+            }
+        }
+    }
+    context->m_alpha = entryAlpha;
+    context->PopClip();
 }

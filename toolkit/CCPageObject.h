@@ -2,26 +2,24 @@
 
 #include <cstdint>
 
+#include "toolkit/CCFont.h"
 #include "toolkit/CCGeometry.h"
 #include "toolkit/CCMsg.h"
 
 class CCBitmap;
 class CCDrawContext;
-class CCFont;
 class CCPageManager;
 class CCTimerSet;
 class CDevProcess;
 class ParameterTable;
 
-// Alignments of text drawn by the controls (m_textAlign).
-inline constexpr std::int32_t kAlignLeft = 0;
-inline constexpr std::int32_t kAlignRight = 1;
-inline constexpr std::int32_t kAlignCenter = 2;
-inline constexpr std::int32_t kAlignCenterEllipsis = 3;
-
 inline constexpr std::uint8_t kDisabledAlpha = 48;
 // Speed of the fade that enabling and disabling run (milliseconds per ten alpha steps).
 inline constexpr std::int32_t kEnableFadeSpeed = 20;
+// Nested Redraw calls on one object beyond this draw nothing.
+inline constexpr std::uint8_t kRedrawDepthLimit = 7;
+// Members of the chain that a repaint over the background walks.
+inline constexpr int kMaxAncestorChain = 32;
 
 // An element of a window's retained tree. An object owns its children, kept in the order they
 // were added. Its rect is relative to its parent while it is outside a tree and in the root's
@@ -54,6 +52,10 @@ public:
     // Asks for a repaint: of the object alone over its background, or of everything in its rect.
     virtual void Invalidate(bool objectOnly);
     virtual void Draw(CCDrawContext* /*context*/) {}
+    // Without an object: this object's subtree and those of its later siblings, inside the
+    // context's clip. With one: that object repainted, over its background when nothing overlaps
+    // it, else everything inside the clip.
+    virtual void Redraw(CCDrawContext* context, CCPageObject* object);
     virtual void ModifyGroupBits(std::uint16_t set, std::uint16_t clear);
     // A cursor code; 0 is the arrow.
     virtual std::int32_t CursorAt(const CCPoint& /*point*/) { return 0; }
@@ -97,6 +99,18 @@ public:
     // Takes or gives up the mouse capture of the manager's tree.
     void SetCapture(bool on);
 
+    // Drawing. Each object draws clipped to its rect and its ancestors' and with the product of
+    // their alphas.
+    void DrawSubtree(CCDrawContext* context, bool withChildren);
+    // Repaints the object over the part of its ancestors behind it: the same pixels as a full
+    // redraw as long as it overlaps no sibling and the chain's start paints its whole rect.
+    static void DrawWithBackground(CCDrawContext* context, CCPageObject* object);
+    // True when repainting the object alone could miss a sibling lying over or under it.
+    static bool RepaintNeedsWholeTree(const CCPageObject* object);
+    // True when Redraw with the object would paint it over its background in the context's
+    // current clip and alpha, rather than draw nothing.
+    static bool RepaintsOverBackground(const CCDrawContext* context, const CCPageObject* object);
+
     // Makes this object and its descendants whose ids are parameter indices below `count` the
     // listeners of those indices.
     void BindParameters(CDevProcess* process, std::int32_t count);
@@ -124,7 +138,7 @@ public:
     std::int32_t m_id = kIdNone;
     std::uint8_t m_alpha = 255;
     CCFont* m_font = nullptr;  // not owned
-    std::int32_t m_textAlign = kAlignLeft;
+    std::int32_t m_textAlign = kAlignLeft;  // read by the controls that draw text
     CCBitmap* m_background = nullptr;
     std::uint8_t m_redrawDepth = 0;
     std::uint8_t m_normalAlpha = 255;

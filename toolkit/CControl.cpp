@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/CCBitmapFont.h"
+#include "toolkit/CCBitmapManager.h"
+#include "toolkit/CCDrawContext.h"
+#include "toolkit/CCFontManager.h"
+#include "toolkit/CCImageStrip.h"
 #include "toolkit/CCPageManager.h"
 #include "toolkit/CCTextCtrl.h"
 #include "toolkit/CDevProcess.h"
 #include "toolkit/NumberText.h"
 #include "toolkit/ParameterTable.h"
 #include "toolkit/SaturatingCast.h"
+#include "toolkit/Toolkit.h"
 
 namespace {
 
@@ -32,15 +38,38 @@ bool HasParameter(ParameterTable* table, std::int32_t tag)
     return table != nullptr && table->GetParameter(tag) != nullptr;
 }
 
+// The shared default font of the controls, made by the first control that finds the
+// application's bitmap-font hook and its image; until then every new control tries again.
+void MakeSharedDefaultFont()
+{
+    if (CCFontManager::GetDefaultBitmapFont() != nullptr) {
+        return;
+    }
+    const DefaultBitmapFontHook hook = GetDefaultBitmapFontHook();
+    CCBitmapManager* cache = GetBitmapManager();
+    if (hook == nullptr || cache == nullptr) {
+        return;
+    }
+    std::uint8_t cellWidth = 0;
+    const std::int32_t imageId = hook(&cellWidth);
+    if (CCImageStrip* strip = cache->GetImageStripByWidth(imageId, cellWidth, true)) {
+        CCFontManager::SetDefaultBitmapFont(new CCBitmapFont(strip));
+    }
+}
+
 }  // namespace
 
-CControl::CControl() : CCPageObject(CCRect{}, nullptr, kIdNone, 0) {}
+CControl::CControl() : CCPageObject(CCRect{}, nullptr, kIdNone, 0)
+{
+    MakeSharedDefaultFont();
+}
 
 CControl::CControl(std::int32_t id, const CCRect& rect, std::int32_t min, std::int32_t max, std::int32_t value,
                    CCPageObject* listener, std::uint16_t groupBits)
     : CCPageObject(rect, listener, id, groupBits), m_tag(id), m_value(value), m_min(min), m_max(max),
       m_range(RangeOf(min, max))
 {
+    MakeSharedDefaultFont();
 }
 
 CControl::~CControl()
@@ -345,4 +374,33 @@ void CControl::ModifyGroupBits(std::uint16_t set, std::uint16_t clear)
     if (m_textCtrl != nullptr) {
         m_textCtrl->ModifyGroupBits(set, clear);
     }
+}
+
+void CControl::Draw(CCDrawContext* context)
+{
+    if (context == nullptr) {
+        return;
+    }
+    context->PushClip();
+    context->IntersectClip(m_rect);
+    DrawContent(context);
+    context->PopClip();
+    if (m_showValueText != 0 && m_textCtrl == nullptr && m_valueText) {
+        if (ParameterTable* table = GetParameterTable()) {
+            context->PushClip();
+            context->IntersectClip(m_labelRect);
+            table->GetText(m_tag, m_valueText.get(), kValueTextSize);
+            DrawTextWithFont(context, m_font, m_valueText.get(), m_labelRect, kAlignCenter);
+            context->PopClip();
+        }
+    }
+    m_hoveredDrawn = m_hovered;
+}
+
+CCFont* CControl::GetFont()
+{
+    if (m_font != nullptr) {
+        return m_font;
+    }
+    return CCFontManager::GetDefaultBitmapFont();
 }

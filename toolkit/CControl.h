@@ -31,6 +31,10 @@ public:
     // Refuses a point over a descendant control, so the innermost control takes it.
     bool HitTest(const CCPoint& point) override;
     void ModifyGroupBits(std::uint16_t set, std::uint16_t clear) override;
+    // DrawContent inside the rect, then the value text when the control shows it itself.
+    void Draw(CCDrawContext* context) override;
+    // The object's font, else the toolkit's shared default bitmap font.
+    CCFont* GetFont() override;
 
     virtual void ReapplyValue(bool notify, bool redraw, bool objectOnly);
     virtual void SetValueForced(std::int32_t value, bool notify, bool redraw, bool objectOnly);

@@ -37,14 +37,13 @@ std::optional<std::string> HomeFolder()
     return std::string(found->pw_dir);
 }
 
-}  // namespace
-
-std::optional<std::string> XdgUserFolders::DataHome()
+// A base directory by the freedesktop.org rules: the variable when it holds an absolute path
+// (a relative value is ignored), else the fallback inside the home folder.
+std::optional<std::string> BaseDirectory(const char* variable, const char* fallback)
 {
-    // The base-directory rules ignore a relative value.
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/') {
-        return std::string(dataHome);
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] == '/') {
+        return std::string(value);
     }
     std::optional<std::string> home = HomeFolder();
     if (!home) {
@@ -53,7 +52,19 @@ std::optional<std::string> XdgUserFolders::DataHome()
     if (home->size() > 1 && home->back() == '/') {
         home->pop_back();
     }
-    return *home + "/.local/share";
+    return *home + fallback;
+}
+
+}  // namespace
+
+std::optional<std::string> XdgUserFolders::DataHome()
+{
+    return BaseDirectory("XDG_DATA_HOME", "/.local/share");
+}
+
+std::optional<std::string> XdgUserFolders::ConfigHome()
+{
+    return BaseDirectory("XDG_CONFIG_HOME", "/.config");
 }
 
 std::optional<std::string> XdgUserFolders::AppSupportFolder()

@@ -15,6 +15,9 @@ public:
 
     // The user's data folder as the environment gives it, without making anything.
     static std::optional<std::string> DataHome();
+    // The user's configuration folder: $XDG_CONFIG_HOME, or ~/.config when that is unset or not
+    // absolute; nothing is made.
+    static std::optional<std::string> ConfigHome();
 };
 
 // Makes the folder and any missing parents, each with mode 0700 (private to the user); folders

@@ -68,6 +68,15 @@ TEST_F(XdgUserFoldersTest, TheDataHomeFollowsTheBaseDirectoryRules)
         EXPECT_EQ(platform::XdgUserFolders::DataHome().value_or("?"), c.expected)
             << (c.dataHome ? c.dataHome : "(unset)");
     }
+    ScopedEnv home("HOME", "/home/u");
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+        EXPECT_EQ(platform::XdgUserFolders::ConfigHome().value_or("?"), "/home/u/.config");
+    }
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", "/etc/x");
+        EXPECT_EQ(platform::XdgUserFolders::ConfigHome().value_or("?"), "/etc/x");
+    }
 }
 
 TEST_F(XdgUserFoldersTest, TheSupportFolderIsMadeWithParentsPrivateToTheUser)

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "toolkit/CCBitmap.h"
+#include "toolkit/CCDrawContext.h"
+#include "toolkit/CCModalPanel.h"
+#include "toolkit/CCPageManager.h"
+#include "toolkit/CCPageObject.h"
+
+namespace {
+
+// Paints its whole rect in one colour and counts its draws.
+class Fill : public CCPageObject {
+public:
+    Fill(const CCRect& rect, CCColor colour) : CCPageObject(rect), m_colour(colour) {}
+    void Draw(CCDrawContext* context) override
+    {
+        ++m_draws;
+        context->FillColour(ColourHolder{m_colour, {0, 0, 0, 255}}, m_rect);
+        if (m_onDraw) {
+            m_onDraw(context);
+        }
+    }
+    CCColor m_colour;
+    int m_draws = 0;
+    std::function<void(CCDrawContext*)> m_onDraw;
+};
+
+// A modal panel that paints itself like Fill.
+class FillPanel : public CCModalPanel {
+public:
+    FillPanel(const CCRect& rect, CCColor colour) : CCModalPanel(rect, 1, nullptr, 0), m_colour(colour) {}
+    void DrawContent(CCDrawContext* context) override
+    {
+        ++m_draws;
+        context->FillColour(ColourHolder{m_colour, {0, 0, 0, 255}}, m_rect);
+    }
+    CCColor m_colour;
+    int m_draws = 0;
+};
+
+// Marks an object's background as one without an alpha channel; it holds no pixels.
+class OpaqueBackground : public CCBitmap {
+public:
+    OpaqueBackground() { m_hasAlpha = false; }
+};
+
+class PixelManager : public CCPageManager {
+public:
+    PixelManager() : CCPageManager({0, 0, 120, 80}) {}
+    void FlushRect(const CCRect& rect) override { m_flushes.push_back(rect); }
+    std::vector<CCRect> m_flushes;
+};
+
+// An opaque page holding a panel at alpha 190 with two controls, and a free object beside.
+class RedrawTest : public testing::Test {
+protected:
+    RedrawTest() : m_context(120, 80)
+    {
+        m_page = new Fill({0, 0, 120, 80}, {20, 40, 60, 255});
+        m_manager.AddChild(m_page);
+        m_panel = new Fill({10, 10, 70, 70}, {200, 180, 40, 255});
+        m_panel->m_alpha = 190;
+        m_page->AddChild(m_panel);
+        m_control = new Fill({5, 5, 25, 25}, {250, 10, 10, 200});
+        m_other = new Fill({30, 5, 50, 25}, {10, 250, 10, 255});
+        m_panel->AddChild(m_control);
+        m_panel->AddChild(m_other);
+        m_free = new Fill({80, 10, 110, 40}, {0, 0, 250, 255});
+        m_page->AddChild(m_free);
+        m_manager.m_offscreen = &m_context;
+        m_manager.m_drawingEnabled = 1;
+        m_manager.m_windowLive = 1;
+    }
+    ~RedrawTest() override { m_manager.m_offscreen = nullptr; }
+
+    std::vector<std::uint8_t> Pixels()
+    {
+        CCBitmap* page = m_context.GetOffscreenBitmap();
+        return std::vector<std::uint8_t>(page->Pixels(), page->Pixels() + page->PixelBytes());
+    }
+    // Spoils exactly the pixels of the rect (a fill also covers its right column and bottom row).
+    void Scribble(const CCRect& rect)
+    {
+        m_context.FillColour(ColourHolder{{1, 2, 3, 255}, {0, 0, 0, 255}},
+                             {rect.left, rect.top, rect.right - 1, rect.bottom - 1});
+    }
+    void ResetCounts()
+    {
+        for (Fill* f : {m_page, m_panel, m_control, m_other, m_free}) {
+            f->m_draws = 0;
+        }
+        m_manager.m_flushes.clear();
+    }
+
+    CCDrawContext m_context;
+    PixelManager m_manager;
+    Fill* m_page = nullptr;
+    Fill* m_panel = nullptr;
+    Fill* m_control = nullptr;
+    Fill* m_other = nullptr;
+    Fill* m_free = nullptr;
+};
+
+TEST_F(RedrawTest, InvalidationsInsideAnUpdateLevelLeaveAsOneFlushOfTheirUnion)
+{
+    m_manager.BeginUpdate();
+    m_control->Invalidate(true);
+    m_free->Invalidate(true);
+    EXPECT_TRUE(m_manager.m_flushes.empty());
+    m_manager.BeginUpdate();
+    m_manager.EndUpdate();  // an inner level closing flushes nothing
+    EXPECT_TRUE(m_manager.m_flushes.empty());
+    m_manager.EndUpdate();
+    EXPECT_EQ(m_manager.m_flushes, (std::vector<CCRect>{{15, 10, 110, 40}}));
+
+    m_manager.m_flushes.clear();
+    m_free->Invalidate(true);  // outside any level: its own level, flushed at once
+    EXPECT_EQ(m_manager.m_flushes, (std::vector<CCRect>{{80, 10, 110, 40}}));
+}
+
+TEST_F(RedrawTest, FlushPendingFlushesTheUnionSoFarAndKeepsCollecting)
+{
+    m_manager.BeginUpdate();
+    m_manager.FlushPending();  // nothing collected yet
+    EXPECT_TRUE(m_manager.m_flushes.empty());
+    m_control->Invalidate(true);
+    m_manager.FlushPending();
+    EXPECT_EQ(m_manager.m_flushes, (std::vector<CCRect>{{15, 15, 35, 35}}));
+    EXPECT_EQ(m_manager.m_updateNesting, 1);
+    m_free->Invalidate(true);
+    m_manager.EndUpdate();
+    EXPECT_EQ(m_manager.m_flushes.back(), (CCRect{15, 10, 110, 40}));
+}
+
+TEST_F(RedrawTest, ObjectOnlyRepaintDrawsJustTheChainBehindTheObject)
+{
+    ResetCounts();
+    m_control->Invalidate(true);
+    EXPECT_EQ(m_page->m_draws, 1);
+    EXPECT_EQ(m_panel->m_draws, 1);
+    EXPECT_EQ(m_control->m_draws, 1);
+    EXPECT_EQ(m_other->m_draws, 0);
+    EXPECT_EQ(m_free->m_draws, 0);
+
+    ResetCounts();
+    m_control->Invalidate(false);  // the whole tree inside the rect: what does not reach it is skipped
+    EXPECT_EQ(m_page->m_draws, 1);
+    EXPECT_EQ(m_control->m_draws, 1);
+    EXPECT_EQ(m_other->m_draws, 0);
+
+    // An object overlapping a sibling repaints the whole tree inside its rect.
+    ResetCounts();
+    m_other->SetRect({20, 5, 45, 25});
+    m_panel->RemoveChild(m_other);
+    m_panel->AddChild(m_other);
+    ASSERT_EQ(m_control->m_overlaps, 1);
+    m_control->Invalidate(true);
+    EXPECT_EQ(m_other->m_draws, 1);
+    EXPECT_EQ(m_control->m_draws, 1);
+
+    // So does one whose ancestor overlaps, when it asks for that.
+    auto* cover = new Fill({90, 20, 115, 50}, {7, 7, 7, 255});
+    m_page->AddChild(cover);
+    ASSERT_EQ(m_free->m_overlaps, 1);
+    auto* inner = new Fill({12, 12, 20, 20}, {9, 9, 9, 255});
+    m_free->AddChild(inner);
+    ResetCounts();
+    inner->Invalidate(true);
+    EXPECT_EQ(cover->m_draws, 0);
+    inner->SetCheckAncestorOverlap(true);
+    inner->Invalidate(true);
+    EXPECT_EQ(cover->m_draws, 1);
+}
+
+TEST_F(RedrawTest, RepaintStartsAtTheDeepestOpaqueBackground)
+{
+    OpaqueBackground opaque;
+    ResetCounts();
+    m_panel->m_alpha = 255;
+    m_panel->m_background = &opaque;
+    m_control->Invalidate(true);
+    EXPECT_EQ(m_page->m_draws, 0);  // the panel paints the whole rect
+    EXPECT_EQ(m_panel->m_draws, 1);
+
+    ResetCounts();
+    m_panel->m_alpha = 254;  // a translucent member ends the search above it
+    m_control->Invalidate(true);
+    EXPECT_EQ(m_page->m_draws, 1);
+
+    ResetCounts();
+    m_panel->m_alpha = 255;
+    m_context.m_alpha = 200;  // a translucent context starts at the top
+    m_control->Invalidate(true);
+    EXPECT_EQ(m_page->m_draws, 1);
+    m_context.m_alpha = 255;
+    m_panel->m_background = nullptr;
+}
+
+TEST_F(RedrawTest, HiddenObjectsAndDisabledDrawing)
+{
+    ResetCounts();
+    m_control->m_visible = 0;
+    m_control->Invalidate(true);  // a hidden object asks for nothing
+    EXPECT_TRUE(m_manager.m_flushes.empty());
+    m_control->m_visible = 1;
+
+    m_panel->m_shown = 0;
+    m_control->Invalidate(true);  // its parent is hidden: nothing drawn, the rect still flushed
+    EXPECT_EQ(m_control->m_draws + m_page->m_draws + m_panel->m_draws, 0);
+    EXPECT_EQ(m_manager.m_flushes, (std::vector<CCRect>{{15, 15, 35, 35}}));
+    m_panel->m_shown = 1;
+
+    ResetCounts();
+    m_manager.m_drawingEnabled = 0;
+    m_control->Invalidate(true);
+    m_manager.Invalidate(false);
+    m_manager.RedrawRect({0, 0, 120, 80}, nullptr);
+    EXPECT_EQ(m_control->m_draws + m_page->m_draws, 0);
+    EXPECT_TRUE(m_manager.m_flushes.empty());
+
+    m_manager.m_drawingEnabled = 1;
+    m_manager.m_windowLive = 0;  // the manager's own invalidations wait for a live window
+    m_manager.Invalidate(false);
+    EXPECT_TRUE(m_manager.m_flushes.empty());
+}
+
+TEST_F(RedrawTest, NestedRedrawsStopAtTheDepthLimit)
+{
+    int depth = 0;
+    m_free->m_onDraw = [&](CCDrawContext* context) {
+        ++depth;
+        m_manager.Redraw(context, nullptr);
+    };
+    m_manager.RedrawRect({0, 0, 120, 80}, nullptr);
+    EXPECT_EQ(depth, static_cast<int>(kRedrawDepthLimit));
+    EXPECT_EQ(m_manager.m_redrawDepth, 0);
+}
+
+TEST_F(RedrawTest, LongAncestorChainIsCutAtItsThirtySecondMember)
+{
+    std::vector<Fill*> chain;
+    CCPageObject* parent = m_free;
+    for (int i = 0; i < 40; ++i) {
+        auto* f = new Fill({0, 0, 10, 10}, {5, 5, 5, 255});
+        parent->AddChild(f);
+        chain.push_back(f);
+        parent = f;
+    }
+    ResetCounts();
+    for (Fill* f : chain) {
+        f->m_draws = 0;
+    }
+    chain.back()->Invalidate(true);
+    // The chain holds the object and its 31 nearest ancestors; those above are not drawn.
+    EXPECT_EQ(chain[39 - 31]->m_draws, 1);
+    EXPECT_EQ(chain[39 - 32]->m_draws, 0);
+    EXPECT_EQ(m_page->m_draws, 0);
+}
+
+TEST_F(RedrawTest, RepaintingOneObjectGivesTheBytesOfAFullRedraw)
+{
+    m_manager.RedrawRect({0, 0, 120, 80}, nullptr);
+    const std::vector<std::uint8_t> full = Pixels();
+
+    Scribble({15, 15, 35, 35});
+    ASSERT_NE(Pixels(), full);
+    m_control->Invalidate(true);
+    EXPECT_EQ(Pixels(), full);
+
+    Scribble({80, 10, 110, 40});
+    m_free->Invalidate(true);
+    EXPECT_EQ(Pixels(), full);
+}
+
+TEST_F(RedrawTest, ModalPanelIsBlendedOncePerRedraw)
+{
+    auto* panel = new FillPanel({0, 0, 60, 50}, {255, 255, 255, 255});
+    panel->m_alpha = 120;
+    m_manager.ShowModal(panel);
+    panel->m_draws = 0;
+    m_manager.RedrawRect({0, 0, 120, 80}, nullptr);
+    EXPECT_EQ(panel->m_draws, 1);  // drawn as the last child, not a second time
+    const std::vector<std::uint8_t> full = Pixels();
+
+    // A control beneath the panel: repainted, then the panel once over it.
+    panel->m_draws = 0;
+    Scribble({15, 15, 35, 35});
+    m_control->Invalidate(true);
+    EXPECT_EQ(panel->m_draws, 1);
+    EXPECT_EQ(Pixels(), full);
+
+    // The panel itself: its repaint already ends with it on top.
+    panel->m_draws = 0;
+    Scribble({0, 0, 60, 50});
+    panel->Invalidate(true);
+    EXPECT_EQ(panel->m_draws, 1);
+    EXPECT_EQ(Pixels(), full);
+
+    // A repaint that draws nothing leaves the panel's pixels alone.
+    panel->m_draws = 0;
+    m_panel->m_alpha = 0;
+    m_control->Invalidate(true);
+    EXPECT_EQ(panel->m_draws, 0);
+    m_panel->m_alpha = 190;
+    m_manager.ShowModal(nullptr);
+}
+
+}  // namespace
