@@ -377,6 +377,11 @@ void CCPageObject::Invalidate(bool objectOnly)
     SendToAncestors(&msg);
 }
 
+void CCPageObject::CreateFont(const TextStyle& style, const unsigned char* faceBytes, std::size_t byteCount)
+{
+    m_font = CCFontManager::GetFontWithData(style, faceBytes, byteCount);
+}
+
 void CCPageObject::SetCapture(bool on)
 {
     CCPageManager* manager = GetManager();

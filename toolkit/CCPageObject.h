@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "toolkit/CCFont.h"
@@ -95,6 +96,8 @@ public:
 
     void SetDisabledAlpha(std::uint8_t alpha) { m_disabledAlpha = alpha; }
     void SetFont(CCFont* font) { m_font = font; }
+    // The font cache's font for the style, over the given face (the default face when none).
+    void CreateFont(const TextStyle& style, const unsigned char* faceBytes, std::size_t byteCount);
     void SetCheckAncestorOverlap(bool flag) { m_checkAncestorOverlap = flag ? 1 : 0; }
     // Takes or gives up the mouse capture of the manager's tree.
     void SetCapture(bool on);

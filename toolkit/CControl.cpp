@@ -9,6 +9,8 @@
 #include "toolkit/CCFontManager.h"
 #include "toolkit/CCImageStrip.h"
 #include "toolkit/CCPageManager.h"
+#include "toolkit/CCPreference.h"
+#include "toolkit/CCPreferenceManager.h"
 #include "toolkit/CCTextCtrl.h"
 #include "toolkit/CDevProcess.h"
 #include "toolkit/NumberText.h"
@@ -200,11 +202,22 @@ void CControl::ResyncValue()
 
 void CControl::ResetToDefault()
 {
+    std::int32_t value = 0;
     ParameterTable* table = GetParameterTable();
-    if (!HasParameter(table, m_tag)) {
+    CDevProcess* process = GetProcess();
+    if (HasParameter(table, m_tag)) {
+        value = NormalisedToValue(table->GetDefault(m_tag));
+    } else if (process != nullptr && process->m_prefs != nullptr) {
+        // Every preference of this program is an integer one; its default is a value, not a
+        // normalised float.
+        CCPreference* preference = process->m_prefs->FindById(static_cast<std::uint16_t>(m_tag & 0xFFFF));
+        if (preference == nullptr) {
+            return;
+        }
+        value = preference->GetDefaultInt();
+    } else {
         return;
     }
-    const std::int32_t value = NormalisedToValue(table->GetDefault(m_tag));
     SetValue(value, true, true, true);
 }
 

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "PageFixtures.h"
+#include "platform/fake/FakePreferences.h"
+#include "toolkit/CCPreference.h"
+#include "toolkit/CCPreferenceManager.h"
 #include "toolkit/CCTextCtrl.h"
 #include "toolkit/CControl.h"
 #include "toolkit/CDevProcess.h"
@@ -546,6 +549,37 @@ TEST_F(BoundControlTest, ValueFromTheModelCarriesTheEnabledState)
     m_model.m_int->SetEnabled(true);
     m_model.DispatchChanges();
     EXPECT_EQ(c->m_enabled, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's preferences in miniature: "Topmost" under tag 288, default 1.
+class OnePreference : public CCPreferenceManager {
+public:
+    OnePreference() : CCPreferenceManager("com.Brevan.Kalmor") {}
+    void CreatePreferences() override { Add(new CCIntPreference(288, "Topmost", this, 1)); }
+};
+
+TEST_F(BoundControlTest, ResetTakesAPreferenceDefaultWhenTheTagIsNoParameter)
+{
+    platform::FakePreferenceBackend backend;
+    OnePreference prefs;
+    prefs.CreatePreferences();
+    ProbeControl* topmost = Add(288, 0, 1);
+    ProbeControl* other = Add(287, 0, 1);
+    topmost->ResetToDefault();
+    EXPECT_EQ(topmost->GetValue(), 0);  // no preference set yet: nothing
+
+    m_model.m_prefs = &prefs;
+    topmost->ResetToDefault();
+    EXPECT_EQ(topmost->GetValue(), 1);  // the integer default, not converted
+    EXPECT_EQ(m_page->m_changes.back(), (Recorder::Change{topmost, 288, 1, 1.0f}));
+    other->SetValue(1, false, false, false);
+    other->ResetToDefault();  // no preference with that id
+    EXPECT_EQ(other->GetValue(), 1);
+    m_model.m_prefs = nullptr;
 }
 
 }  // namespace

@@ -91,7 +91,9 @@ protected:
     void ResetCounts()
     {
         for (Fill* f : {m_page, m_panel, m_control, m_other, m_free}) {
-            f->m_draws = 0;
+            if (f != nullptr) {
+                f->m_draws = 0;
+            }
         }
         m_manager.m_flushes.clear();
     }
@@ -307,6 +309,25 @@ TEST_F(RedrawTest, ModalPanelIsBlendedOncePerRedraw)
     EXPECT_EQ(panel->m_draws, 0);
     m_panel->m_alpha = 190;
     m_manager.ShowModal(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RedrawTest, RedrawAfterDeletingAndRemovingObjectsTouchesOnlyLiveOnes)
+{
+    m_control->SetCapture(true);
+    delete m_control;
+    m_control = nullptr;
+    CCPageObject* removed = m_panel->RemoveChild(m_other);
+    m_other = nullptr;
+    m_manager.Invalidate(false);
+    m_free->Invalidate(true);
+    EXPECT_EQ(m_panel->m_firstChild, nullptr);
+    delete removed;
+    m_manager.RedrawRect({0, 0, 120, 80}, nullptr);
+    EXPECT_EQ(m_manager.m_capturedObject, nullptr);
 }
 
 }  // namespace
