@@ -3,6 +3,7 @@
 #include "pedal/KalmorProcess.h"
 #include "toolkit/CCPageManager.h"
 #include "toolkit/CControl.h"
+#include "toolkit/KnobDrag.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ void CBackPage::Build() {}
 
 void CBackPage::SetConnected(std::uint8_t connected)
 {
+    // A pointer hidden by a knob drag comes back.
+    if (GetTimers() != nullptr) {
+        ShowCursorIfHidden();
+    }
     CCPageManager* manager = GetManager();
     if (manager == nullptr || m_mainPanel == nullptr) {
         return;

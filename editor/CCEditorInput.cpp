@@ -4,6 +4,7 @@
 #include "editor/WindowInput.h"
 #include "platform/WindowHost.h"
 #include "toolkit/CCDrawContext.h"
+#include "toolkit/KnobDrag.h"
 
 using platform::WindowEvent;
 using platform::WindowEventKind;
@@ -79,6 +80,11 @@ bool CCEditor::TranslateMouse(const WindowEvent& event)
             return false;
         }
         CCMouseMsg msg = MouseMsgFromEvent(kMsgMouseMoved, event);
+        // The pointer jump of a knob drag's warp is no movement.
+        if (TakeJustWarped()) {
+            msg.m_dx = 0;
+            msg.m_dy = 0;
+        }
         return DispatchEvent(&msg);
     }
     case WindowEventKind::kMouseWheel: {

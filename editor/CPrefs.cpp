@@ -3,6 +3,7 @@
 #include "editor/CCEditor.h"
 #include "toolkit/CCMsg.h"
 #include "toolkit/CCPreference.h"
+#include "toolkit/KnobDrag.h"
 
 CPrefs::CPrefs(const char* domain, CCEditor* editor) : CCPreferenceManager(domain), m_editor(editor) {}
 
@@ -26,6 +27,9 @@ void CPrefs::OnPreferenceChanged(CCPreference* preference)
         m_editor->DispatchEvent(&msg);
     };
 
+    if (id == kPrefPotControl) {
+        g_potDragMode = static_cast<float>(value) > 0.0f ? kPotModeLinear : kPotModeCircular;
+    }
     CCMsg shown(kMsgSetValue, id, value, static_cast<float>(value), nullptr);
     send(shown);
     if (preference->m_type == kPreferenceTypeInt) {

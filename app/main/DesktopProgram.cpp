@@ -6,9 +6,11 @@
 #include "app/ApplicationMain.h"
 #include "pedal/HidDevice.h"
 #include "platform/PathRasterizer.h"
+#include "platform/PopupMenuHost.h"
 #include "platform/cairo/CairoPathRasterizer.h"
 #include "platform/gtk/GtkDesktop.h"
 #include "platform/gtk/GtkEventLoop.h"
+#include "platform/gtk/GtkPopupMenuHost.h"
 #include "platform/gtk/GtkStartup.h"
 #include "platform/gtk/GtkWindowHost.h"
 #include "platform/posix/InstanceLock.h"
@@ -30,6 +32,8 @@ int RunDesktopProgram(int argc, char** argv, const DesktopProgram& program)
     {
         platform::GtkEventLoop loop;
         platform::GtkWindowHost window(loop);
+        platform::GtkPopupMenuHost menus(window);
+        platform::PopupMenuHost* previousMenus = platform::SetPopupMenuHost(&menus);
         ApplicationPlatform app;
         app.loop = &loop;
         app.window = &window;
@@ -45,6 +49,7 @@ int RunDesktopProgram(int argc, char** argv, const DesktopProgram& program)
         }
         window.SetPaintObserver(nullptr);
         desktop.ShowCursorsIn(window);
+        platform::SetPopupMenuHost(previousMenus);
     }
     // The pedal list lets go of its devices while the backend is still in place.
     ResetHidTransport();

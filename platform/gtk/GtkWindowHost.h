@@ -49,6 +49,10 @@ public:
     _GtkWidget* NativeWindow() const { return m_window; }
     // Called on the main thread after each paint of the content, for measurements of the program.
     void SetPaintObserver(std::function<void()> observer) { m_paintObserver = std::move(observer); }
+    // The GtkDrawingArea that shows the page, and the GtkOverlay that holds it, over which
+    // widgets such as the edit field are laid; null when there is no window.
+    _GtkWidget* DrawingArea() const { return m_area; }
+    _GtkWidget* Overlay() const { return m_overlay; }
 
 protected:
     void OnEventPosted(std::uint32_t eventClass, std::uint32_t kind) override;
@@ -70,6 +74,7 @@ private:
     void ScheduleDrain();
 
     _GtkWidget* m_window = nullptr;
+    _GtkWidget* m_overlay = nullptr;
     _GtkWidget* m_area = nullptr;
     bool m_disposing = false;
     std::int32_t m_width = 0;

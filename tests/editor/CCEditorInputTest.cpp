@@ -7,6 +7,7 @@
 #include "platform/InputTranslator.h"
 #include "platform/PointerDelta.h"
 #include "tests/editor/EditorFixture.h"
+#include "toolkit/KnobDrag.h"
 
 namespace {
 
@@ -178,6 +179,23 @@ TEST_F(EditorInputTest, MouseMessagesCarryLocalAndScreenPositionsAndTheRawDelta)
     EXPECT_EQ(up[0].x, 0);
     EXPECT_EQ(up[0].globalX, 0);
     EXPECT_EQ(up[0].dx, 0);
+}
+
+TEST_F(EditorInputTest, TheMoveAfterAKnobDragsWarpCarriesNoMovement)
+{
+    WarpCursorTo(CCPoint{420, 540});
+    WindowEvent first = OverWindow(Pointer(WindowEventKind::kMouseDragged, 120, 340));
+    WindowEvent second = OverWindow(Pointer(WindowEventKind::kMouseDragged, 121, 338));
+    editor->HandleWindowEvent(first);
+    editor->HandleWindowEvent(second);
+    const std::vector<SeenMessage> moved = recorder->Of(kMsgMouseMoved);
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0].x, 120);
+    EXPECT_EQ(moved[0].y, 340);
+    EXPECT_EQ(moved[0].dx, 0);
+    EXPECT_EQ(moved[0].dy, 0);
+    EXPECT_EQ(moved[1].dx, 2);
+    EXPECT_EQ(moved[1].dy, -3);
 }
 
 TEST_F(EditorInputTest, APressNoObjectTakesIsReportedUnhandled)

@@ -6,6 +6,7 @@
 #include "editor/CPrefs.h"
 #include "tests/editor/EditorFixture.h"
 #include "toolkit/CCPreference.h"
+#include "toolkit/KnobDrag.h"
 
 namespace {
 
@@ -123,6 +124,25 @@ TEST_F(EditorPreferenceChangeTest, AnIdWithoutPreferenceChangesNothing)
     const std::size_t writes = Store().Writes();
     EXPECT_FALSE(editor->m_prefs->SetValueById(kPrefTopmost + 1, 1, true));
     EXPECT_EQ(Store().Writes(), writes);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorPreferenceChangeTest, PotControlAboveZeroDragsKnobsLinearlyAndZeroOrBelowCircularly)
+{
+    // Loaded at opening: the default 1.
+    EXPECT_EQ(g_potDragMode, kPotModeLinear);
+    const struct {
+        std::int32_t value;
+        std::int32_t mode;
+    } cases[] = {{0, kPotModeCircular}, {2, kPotModeLinear}, {-3, kPotModeCircular}, {1, kPotModeLinear}};
+    for (const auto& c : cases) {
+        CCMsg change(kMsgValueChanged, kPrefPotControl, c.value, 0.0f, nullptr);
+        EXPECT_TRUE(editor->HandleManagerMessage(&change));
+        EXPECT_EQ(g_potDragMode, c.mode) << c.value;
+    }
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ TEST_F(KalmorProcessConnectionTest, FirstRescanComesOnlyAfterASecondThenConnects
     ASSERT_GE(page->m_calls.size(), 2u);
     EXPECT_EQ(page->m_calls[0], "SetConnected(1)");
     EXPECT_EQ(page->m_calls[1], "ShowDeviceInfo(connected=1 loading=0)");
+    // The pedal menu showing the new pedal does not connect it a second time.
+    EXPECT_EQ(Count("SetConnected(1)"), 1);
     EXPECT_EQ(firmwareOffers, 1);
     EXPECT_FALSE(model.m_firmwareCheckDue);
 
