@@ -19,6 +19,7 @@
 #include "pedal/SetlistRecord.h"
 #include "toolkit/CDevProcess.h"
 
+class CCMenuSelectorEx;
 class CControl;
 class PARAMETER;
 class ParameterTable;
@@ -85,6 +86,16 @@ public:
     void DeleteUserPreset();
     void SelectPreset(std::uint32_t preset);
     void StepPreset(bool up);
+
+    // The preset menus (KalmorProcessMenus.cpp).
+    // The page's preset menu and the 20 setlist entry menus, from the pedal's presets.
+    void RefreshPresetMenus();
+    // Fills the menu with "Factory" and "User" sub-menus of ten presets each: factory presets the
+    // pedal has (with includeFactory), user slots (only those in use with inUseOnly). Items read
+    // "[F|P]NN: TAG | name" (the letter with withPrefix); their short text is the whole text or
+    // the part from the tag on.
+    void FillPresetMenu(CCMenuSelectorEx* menu, bool includeFactory, bool shortTextIsFull, bool withPrefix,
+                        bool inUseOnly, bool clearFirst);
 
     // Preset files (KalmorProcessFiles.cpp).
     // 0: export the current preset; 1: the full backup; anything else nothing.
