@@ -158,7 +158,8 @@ private:
     // The preset menu (p8) back on the pedal's current preset.
     void ShowCurrentPreset();
     void ReadPresetTag(std::uint32_t preset, PresetTag& tag);
-    // Part 1 of the name is read only after part 0 answered when `partOneAfterPartZero` is set.
+    // The name's second read (characters 16-19) waits for the first to answer when
+    // `partOneAfterPartZero` is set.
     void ReadPresetName(std::uint32_t preset, PresetName& name, bool partOneAfterPartZero = false);
     // The table value of an index as the files store it.
     std::int16_t FileValue(std::int32_t index) const;

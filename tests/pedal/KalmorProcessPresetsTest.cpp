@@ -64,7 +64,8 @@ public:
 TEST_F(KalmorProcessPresetsTest, StoreSendsTagAndNameInTwoParts)
 {
     EXPECT_TRUE(model.StorePreset(5, Text<4>("ABC"), Text<21>("Clean Lead Rhythm 12")));
-    // Part 0: the tag and name characters 0-12; part 1: characters 13-19, then part 0's bytes 7-15.
+    // The first write: the tag and name characters 0-12; the second: characters 13-19, then the
+    // first payload's bytes 7-15.
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 5/10 0,5,0,0 =414243436c65616e204c656164205268",
                                                   "W 5/10 1,5,0,0 =7974686d2031326e204c656164205268"}));
     EXPECT_TRUE(pedal->UserPreset(5).inUse);
