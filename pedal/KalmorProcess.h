@@ -19,6 +19,7 @@
 #include "pedal/SetlistRecord.h"
 #include "toolkit/CDevProcess.h"
 
+class CCMenuSelectorEx;
 class CControl;
 class PARAMETER;
 class ParameterTable;
@@ -86,6 +87,16 @@ public:
     void SelectPreset(std::uint32_t preset);
     void StepPreset(bool up);
 
+    // The preset menus (KalmorProcessMenus.cpp).
+    // The page's preset menu and the 20 setlist entry menus, from the pedal's presets.
+    void RefreshPresetMenus();
+    // Fills the menu with "Factory" and "User" sub-menus of ten presets each: factory presets the
+    // pedal has (with includeFactory), user slots (only those in use with inUseOnly). Items read
+    // "[F|P]NN: TAG | name" (the letter with withPrefix); their short text is the whole text or
+    // the part from the tag on.
+    void FillPresetMenu(CCMenuSelectorEx* menu, bool includeFactory, bool shortTextIsFull, bool withPrefix,
+                        bool inUseOnly, bool clearFirst);
+
     // Preset files (KalmorProcessFiles.cpp).
     // 0: export the current preset; 1: the full backup; anything else nothing.
     void SaveToFile(int mode);
@@ -147,7 +158,8 @@ private:
     // The preset menu (p8) back on the pedal's current preset.
     void ShowCurrentPreset();
     void ReadPresetTag(std::uint32_t preset, PresetTag& tag);
-    // Part 1 of the name is read only after part 0 answered when `partOneAfterPartZero` is set.
+    // The name's second read (characters 16-19) waits for the first to answer when
+    // `partOneAfterPartZero` is set.
     void ReadPresetName(std::uint32_t preset, PresetName& name, bool partOneAfterPartZero = false);
     // The table value of an index as the files store it.
     std::int16_t FileValue(std::int32_t index) const;

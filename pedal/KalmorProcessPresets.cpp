@@ -98,6 +98,7 @@ void KalmorProcess::DeleteUserPreset()
     }
     WaitForPedal();
     ReadSetlists();
+    RefreshPresetMenus();
     ShowSetlist();
 }
 

@@ -8,6 +8,7 @@
 #include "pedal/PedalStatus.h"
 #include "pedal/PresetNumber.h"
 #include "platform/Clock.h"
+#include "toolkit/CCMenuSelectorEx.h"
 #include "toolkit/CCPageManager.h"
 #include "toolkit/CControl.h"
 #include "toolkit/PARAMETER.h"
@@ -101,6 +102,10 @@ void KalmorProcess::Reconnect(bool full)
     }
     if (m_connected) {
         ReadFromPedal(full);
+    } else if (m_page != nullptr) {
+        if (auto* menu = dynamic_cast<CCMenuSelectorEx*>(GetControl(kCurrentPreset))) {
+            menu->ClearItems();
+        }
     }
     if (m_pageManager != nullptr) {
         m_pageManager->Invalidate(false);
@@ -142,10 +147,14 @@ void KalmorProcess::ReadFromPedal(bool full)
                 std::copy_n(reply.begin(), kPedalNameLength, name);
                 m_parameters->SetString(kPedalName, name);
             }
+            RefreshPresetMenus();
             ReadAllParameters(false, false);
             ReadSetlists();
             ReadAllParameters(true, true);
         } else {
+            if (m_menusDirty) {
+                RefreshPresetMenus();
+            }
             ReadSetlists();
             ReadAllParameters(true, false);
         }
@@ -192,7 +201,10 @@ void KalmorProcess::PollStatus()
         ReadFromPedal(false);
     }
     m_edited = status.Has(PedalStatus::kEdited);
-    m_menusDirty = false;
+    if (m_menusDirty) {
+        RefreshPresetMenus();
+        m_menusDirty = false;
+    }
     const bool locked = status.Has(PedalStatus::kLocked);
     if (locked != m_locked) {
         m_locked = locked;
@@ -353,18 +365,26 @@ void KalmorProcess::DispatchQuietly()
 
 void KalmorProcess::RefreshPedalList()
 {
+    auto* menu = m_page != nullptr ? dynamic_cast<CCMenuSelectorEx*>(GetControl(kPedalChoice)) : nullptr;
+    if (menu != nullptr) {
+        menu->ClearItems();
+    }
     std::size_t selected = 0;
     std::vector<HidDevice>& devices = GetHidDeviceList();
     for (std::size_t i = 0; i < devices.size(); ++i) {
+        HidReport reply{};
+        if (HidDevice::Transact(devices[i], true, kSysName.group, kSysName.number, {}, reply) && menu != nullptr) {
+            char name[kPedalNameLength + 1] = {};
+            std::copy_n(reply.begin(), kPedalNameLength, name);
+            menu->AddItem(name, static_cast<std::int32_t>(i), kMenuItemKindItem, nullptr);
+        }
         if (HidDevice::HasSameSerial(devices[i].Serial(), m_device)) {
             selected = i;
         }
     }
-    if (m_page != nullptr) {
-        if (CControl* menu = GetControl(kPedalChoice)) {
-            menu->SetValue(static_cast<std::int32_t>(selected), true, true, false);
-            menu->Invalidate(false);
-        }
+    if (menu != nullptr) {
+        menu->SetValue(static_cast<std::int32_t>(selected), true, true, false);
+        menu->Invalidate(false);
     }
 }
 

@@ -194,13 +194,14 @@ TEST_F(KalmorProcessChangesTest, PresetChoiceIsNotSentDuringAPedalLoadOrABackup)
     }
 }
 
-TEST_F(KalmorProcessChangesTest, NameWriteSendsTheNameThenTheCommitAndShowsIt)
+TEST_F(KalmorProcessChangesTest, NameWriteSendsTheNameThenTheCommitAndRefreshesThePedalList)
 {
     Table().SetString(9, "A much longer name");
     Table().SetString(9, "Rig B");
     model.ParameterChanged(9, 0.0f);
     // Nothing but zeros after the text.
-    EXPECT_EQ(Writes(), (std::vector<std::string>{"W 4/2 0,0,0,0 =5269672042", "W 4/5 0,0,0,0 =00"}));
+    EXPECT_EQ(Commands(),
+              (std::vector<std::string>{"W 4/2 0,0,0,0 =5269672042", "W 4/5 0,0,0,0 =00", "R 4/2 0,0,0,0"}));
     EXPECT_EQ(pedal->Name(), "Rig B");
     EXPECT_EQ(pedal->CommittedName(), "Rig B");
     EXPECT_EQ(page->m_calls, (std::vector<std::string>{"ShowDeviceInfo(connected=1 loading=0)"}));

@@ -64,7 +64,8 @@ public:
 TEST_F(KalmorProcessPresetsTest, StoreSendsTagAndNameInTwoParts)
 {
     EXPECT_TRUE(model.StorePreset(5, Text<4>("ABC"), Text<21>("Clean Lead Rhythm 12")));
-    // Part 0: the tag and name characters 0-12; part 1: characters 13-19, then part 0's bytes 7-15.
+    // The first write: the tag and name characters 0-12; the second: characters 13-19, then the
+    // first payload's bytes 7-15.
     EXPECT_EQ(Writes(), (std::vector<std::string>{"W 5/10 0,5,0,0 =414243436c65616e204c656164205268",
                                                   "W 5/10 1,5,0,0 =7974686d2031326e204c656164205268"}));
     EXPECT_TRUE(pedal->UserPreset(5).inUse);
@@ -98,14 +99,16 @@ TEST_F(KalmorProcessPresetsTest, StoreIsRefusedBeyondTheSlotsWithoutAPedalAndAft
     EXPECT_FALSE(pedal->UserPreset(1).inUse);
 }
 
-TEST_F(KalmorProcessPresetsTest, DeleteRemovesTheCurrentUserPresetWaitsAndReadsTheSetlists)
+TEST_F(KalmorProcessPresetsTest, DeleteRemovesTheCurrentUserPresetWaitsThenReadsSetlistsAndMenus)
 {
     PedalOn(0x87);
     model.DeleteUserPreset();
     // The pedal takes 20 ms: the fourth status read after 5 ms steps reports it done.
     EXPECT_EQ(Summary(), (std::vector<std::string>{"W 5/11 7,0,0,0 =00", "R 4/4 0,0,0,0", "R 4/4 0,0,0,0",
-                                                   "R 4/4 0,0,0,0", "R 4/4 0,0,0,0", "setlists x110"}));
+                                                   "R 4/4 0,0,0,0", "R 4/4 0,0,0,0", "setlists x110",
+                                                   "preset texts x446"}));
     EXPECT_FALSE(pedal->UserPreset(7).inUse);
+    EXPECT_EQ(page->Menu(8)->FindText(107, false), nullptr);  // the menus no longer list it
     EXPECT_TRUE(Alerts().empty());
 }
 

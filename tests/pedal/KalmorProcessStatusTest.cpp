@@ -141,6 +141,17 @@ const PollCase kPollCases[] = {
          EXPECT_TRUE(t.pedal->IsEdited());
          EXPECT_EQ(t.pedal->SetlistPositionResets(), 0);
      }},
+    {"MenusChangedAreRebuilt",
+     [](StatusPollTest& t) { t.pedal->LatchStatusBits(PedalStatus::kMenusChanged); },
+     {"R 4/4 0,0,0,0", "preset texts x452"},
+     {kIdleIndicators, kIdleMeters, kUnlocked},
+     nullptr},
+    {"MenusChangedWithAReadAreRebuiltOnceInTheRead",
+     [](StatusPollTest& t) { t.pedal->LatchStatusBits(PedalStatus::kMenusChanged | PedalStatus::kPresetReload); },
+     {"R 4/4 0,0,0,0", "R 5/2 0,0,0,0", "preset texts x452", "setlists x220", "rows x108", "R 5/3 0,0,0,0",
+      "R 5/4 0,0,0,0", "R 5/4 0,1,0,0"},
+     {"ShowDeviceInfo(connected=1 loading=0)", kIdleIndicators, kIdleMeters, kUnlocked},
+     nullptr},
     {"LockDisablesTheParameterControls",
      [](StatusPollTest& t) { t.pedal->SetLocked(true); },
      {"R 4/4 0,0,0,0"},
@@ -154,12 +165,12 @@ const PollCase kPollCases[] = {
          EXPECT_EQ(t.page->Control(6)->m_enabled, 1);
 
          // A lock that stays does not disable again; its end enables again.
-         const int deliveries = t.page->Control(50)->m_deliveries;
+         const int deliveries = t.page->Bound(50)->m_deliveries;
          t.model.PollStatus();
-         EXPECT_EQ(t.page->Control(50)->m_deliveries, deliveries);
+         EXPECT_EQ(t.page->Bound(50)->m_deliveries, deliveries);
          t.pedal->SetLocked(false);
          t.model.PollStatus();
-         EXPECT_EQ(t.page->Control(50)->m_deliveries, deliveries + 1);
+         EXPECT_EQ(t.page->Bound(50)->m_deliveries, deliveries + 1);
          EXPECT_EQ(t.page->Control(50)->m_enabled, 1);
          EXPECT_FALSE(t.model.m_locked);
      }},
@@ -173,10 +184,10 @@ const PollCase kPollCases[] = {
      {},
      [](StatusPollTest& t) {
          EXPECT_FALSE(t.model.m_locked);
-         const int deliveries = t.page->Control(85)->m_deliveries;
+         const int deliveries = t.page->Bound(85)->m_deliveries;
          t.pedal->SetLocked(false);
          t.model.PollStatus();  // the queued change waits for the next poll that succeeds
-         EXPECT_EQ(t.page->Control(85)->m_deliveries, deliveries + 1);
+         EXPECT_EQ(t.page->Bound(85)->m_deliveries, deliveries + 1);
      }},
     {"NothingWithoutAPedal",
      [](StatusPollTest& t) {

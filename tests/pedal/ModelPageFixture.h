@@ -81,36 +81,42 @@ public:
     }
 
     // The commands with the runs of a full or partial read folded: every setlist read counts as
-    // "setlists", every parameter-row read as "rows", and a run of one kind becomes "kind xN".
+    // "setlists", every parameter-row read as "rows", and a run of one kind becomes "kind xN"; a
+    // run of more than three tag, name and in-use reads (a menu fill) becomes "preset texts xN".
     std::vector<std::string> Summary()
     {
-        std::vector<std::string> folded;
-        std::string last;
-        int count = 0;
-        auto flush = [&] {
-            if (count == 1 && last != "setlists" && last != "rows") {
-                folded.push_back(last);
-            } else if (count > 0) {
-                folded.push_back(last + " x" + std::to_string(count));
-            }
-        };
-        for (const std::string& command : Commands()) {
-            std::string kind = command;
+        auto kindOf = [](const std::string& command) -> std::string {
             if (command.rfind("R 7/", 0) == 0) {
-                kind = "setlists";
-            } else if (command.rfind("R 5/5 ", 0) == 0 || command.rfind("R 5/6 ", 0) == 0 ||
-                       command.rfind("R 5/7 ", 0) == 0 || command.rfind("R 5/13 ", 0) == 0) {
-                kind = "rows";
+                return "setlists";
             }
-            if (kind == last && (kind == "setlists" || kind == "rows")) {
-                ++count;
-                continue;
+            for (const char* row : {"R 5/5 ", "R 5/6 ", "R 5/7 ", "R 5/13 "}) {
+                if (command.rfind(row, 0) == 0) {
+                    return "rows";
+                }
             }
-            flush();
-            last = kind;
-            count = 1;
+            for (const char* text : {"R 5/3 ", "R 5/4 ", "R 5/12 "}) {
+                if (command.rfind(text, 0) == 0) {
+                    return "preset texts";
+                }
+            }
+            return command;
+        };
+        const std::vector<std::string> commands = Commands();
+        std::vector<std::string> folded;
+        for (std::size_t i = 0; i < commands.size();) {
+            const std::string kind = kindOf(commands[i]);
+            std::size_t end = i + 1;
+            while (end < commands.size() && kindOf(commands[end]) == kind) {
+                ++end;
+            }
+            const std::size_t run = end - i;
+            if (kind == "setlists" || kind == "rows" || (kind == "preset texts" && run > 3)) {
+                folded.push_back(kind + " x" + std::to_string(run));
+            } else {
+                folded.insert(folded.end(), commands.begin() + static_cast<long>(i), commands.begin() + static_cast<long>(end));
+            }
+            i = end;
         }
-        flush();
         return folded;
     }
 

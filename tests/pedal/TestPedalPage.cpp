@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr std::int32_t kMenuMax = 0xEFFF;
-
 std::string Join(std::initializer_list<int> values)
 {
     std::string text;
@@ -45,9 +43,15 @@ TestPedalPage::TestPedalPage() : CCPageObject(CCRect{0, 0, 640, 650})
         parent->AddChild(control);
         m_controls[tag] = control;
     };
-    add(this, 2, 0, kMenuMax, false);
+    auto menu = [this](CCPageObject* parent, std::int32_t tag, bool notify) {
+        auto* control = new CCMenuSelectorEx(tag, CCRect{0, 0, 100, 16}, 0, 0, 0, nullptr, 0);
+        control->SetDefaultNotify(notify);
+        parent->AddChild(control);
+        m_controls[tag] = control;
+    };
+    menu(this, 2, false);
     add(this, 6, 0, 1, true);
-    add(this, 8, 0, kMenuMax, true);
+    menu(this, 8, true);
     for (std::int32_t tag = 10; tag <= 219; ++tag) {
         add(this, tag, 0, 0, false);
     }
@@ -56,8 +60,8 @@ TestPedalPage::TestPedalPage() : CCPageObject(CCRect{0, 0, 640, 650})
     m_setlistName = new CCTextCtrl(220, CCRect{0, 300, 100, 316}, nullptr, 0);
     m_setlistPanel->AddChild(m_setlistName);
     for (std::int32_t e = 0; e < 20; ++e) {
-        add(m_setlistPanel, 221 + e, 0, kMenuMax, true);
-        add(m_setlistPanel, 241 + e, 0, kMenuMax, true);
+        menu(m_setlistPanel, 221 + e, true);
+        menu(m_setlistPanel, 241 + e, true);
         add(m_setlistPanel, 261 + e, 0, 1, false);
     }
 }
@@ -103,6 +107,25 @@ void TestPedalPage::SetControlValue(std::int32_t tag, std::int32_t value)
     if (auto* control = dynamic_cast<CControl*>(FindById(tag, true))) {
         control->SetValue(value, true, true, false);
     }
+}
+
+std::vector<std::string> MenuLines(const CCMenuSelectorEx& menu, const std::string& path)
+{
+    std::vector<std::string> lines;
+    for (const MenuItemEx& item : menu.m_items) {
+        if (item.subMenu) {
+            lines.push_back(path + item.menuText + "/");
+            const std::vector<std::string> inner = MenuLines(*item.subMenu, path + item.menuText + "/");
+            lines.insert(lines.end(), inner.begin(), inner.end());
+            continue;
+        }
+        std::string line = path + item.menuText + " #" + std::to_string(item.id);
+        if (!item.shortText.empty()) {
+            line += " ~" + item.shortText;
+        }
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 TestPageManager::TestPageManager(KalmorProcess& model) : CCPageManager(CCRect{0, 0, 640, 650}), m_model(model) {}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pedal/PedalPage.h"
+#include "toolkit/CCMenuSelectorEx.h"
 #include "toolkit/CCPageManager.h"
 #include "toolkit/CCTextCtrl.h"
 #include "toolkit/CControl.h"
@@ -24,7 +25,8 @@ public:
 
 // Stands in for the editor's page: real controls for every tag the pedal model touches (the pedal
 // menu 2, the on button 6, the preset menu 8, every parameter 10-219, the setlist panel's name box
-// 220 and its rows 221-280), and a log of every status call the model makes.
+// 220 and its rows 221-280: entry preset and program menus and selection buttons), and a log of
+// every status call the model makes.
 class TestPedalPage : public CCPageObject, public PedalPage {
 public:
     TestPedalPage();
@@ -38,7 +40,10 @@ public:
     void SetControlValue(std::int32_t tag, std::int32_t value) override;
     CCPageObject* GetSetlistPanel() override { return m_setlistPanel; }
 
-    BoundControl* Control(std::int32_t tag) const { return m_controls.at(tag); }
+    CControl* Control(std::int32_t tag) const { return m_controls.at(tag); }
+    // The controls that are no menus count what the parameter model delivers to them.
+    BoundControl* Bound(std::int32_t tag) const { return dynamic_cast<BoundControl*>(m_controls.at(tag)); }
+    CCMenuSelectorEx* Menu(std::int32_t tag) const { return dynamic_cast<CCMenuSelectorEx*>(m_controls.at(tag)); }
     CCTextCtrl* SetlistName() const { return m_setlistName; }
 
     // "SetConnected(1)", "ShowDeviceInfo(connected=1 loading=0)", "SetStatusIndicators(1,0,0,0)",
@@ -52,13 +57,18 @@ public:
 private:
     void Log(std::string call);
 
-    std::map<std::int32_t, BoundControl*> m_controls;
+    std::map<std::int32_t, CControl*> m_controls;
     CCPageObject* m_setlistPanel = nullptr;
     CCTextCtrl* m_setlistName = nullptr;
 };
 
 // The editor's road from a control's change to the pedal model: every kMsgValueChanged with an id
 // up to 282 goes to KalmorProcess::ParameterChanged.
+// A menu's items one a line, depth first: "Factory/Overview/00: F00 | Factory 00 #0 ~F00 | Factory 00"
+// (the sub-menus' path, the text, the id, the short text when there is one); a sub-menu parent
+// reads "Factory/".
+std::vector<std::string> MenuLines(const CCMenuSelectorEx& menu, const std::string& path = "");
+
 class TestPageManager : public CCPageManager {
 public:
     explicit TestPageManager(KalmorProcess& model);
