@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ public:
     {
         if (msg->m_type == kMsgValueChanged) {
             m_changes.push_back({msg->m_sender, msg->m_id, msg->m_intValue});
+            if (m_onChange) {
+                m_onChange(*msg);
+            }
             return true;
         }
         if (msg->m_type == kMsgEditEnded) {
@@ -84,6 +88,8 @@ public:
     }
     std::vector<Change> m_changes;
     std::vector<std::int32_t> m_editEnded;
+    // Runs for every change, as the editor's routing would (storing it in the parameter table).
+    std::function<void(const CCMsg&)> m_onChange;
 };
 
 // A font that draws nothing and remembers what it was asked to draw.
