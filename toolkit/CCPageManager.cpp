@@ -221,13 +221,16 @@ void CCPageManager::Redraw(CCDrawContext* context, CCPageObject* object)
         return;
     }
     // The panel must end up over an object repainted beneath it. A full redraw draws it already,
-    // as the last child, and so does the repaint of an object inside it; a repaint that draws
-    // nothing leaves it as it was. A second pass in those cases would blend its translucent
-    // pixels twice.
+    // as the last child, and so does the repaint of an object inside it or of one it lies in (the
+    // manager itself); a repaint that draws nothing leaves it as it was. A second pass in those
+    // cases would blend its translucent pixels twice.
     CCModalPanel* panel = m_modalPanel;
     bool overPanel = panel != nullptr && RepaintsOverBackground(context, object);
     for (const CCPageObject* o = object; overPanel && o != nullptr; o = o->m_parent) {
         overPanel = o != panel;
+    }
+    for (const CCPageObject* o = panel; overPanel && o != nullptr; o = o->m_parent) {
+        overPanel = o != object;
     }
     CCPageObject::Redraw(context, object);
     if (overPanel && m_modalPanel == panel) {

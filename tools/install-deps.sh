@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool x11-xkb-utils
   fonts-dejavu-core fonts-dejavu-extra fonts-roboto-unhinted
   clang libclang-rt-14-dev
+  locales
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <glib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "platform/ModalDepth.h"
 #include "platform/gtk/GtkAlertHost.h"
 #include "platform/gtk/GtkFileDialogHost.h"
+#include "platform/gtk/GlibEventLoopTimers.h"
 #include "platform/gtk/GtkStartup.h"
 #include "toolkit/AppStringTable.h"
 #include "toolkit/PlatformUtilities.h"
@@ -106,6 +108,30 @@ TEST_F(PlatformDialogsTest, AQuestionIsAnsweredWithReturnAndEscape)
         EXPECT_TRUE(user.Finish());
     }
     EXPECT_EQ(platform::ModalDepth(), 0);
+}
+
+TEST_F(PlatformDialogsTest, ATimerDoesNotFireIntoAnOpenAlert)
+{
+    platform::GlibEventLoopTimers timers;
+    int firings = 0;
+    const platform::TimerHandle tick =
+        timers.Install(20, 20, [](platform::TimerHandle, void* data) { ++*static_cast<int*>(data); }, &firings);
+    ASSERT_NE(tick, platform::kNoTimer);
+    {
+        // The alert's own loop is the only one that runs, for most of a second.
+        Keyboard user("^Error!$", {{"xdotool", "sleep", "0.6", "key", "Return"}});
+        ShowErrorAlert(nullptr, "Firmware Update Failed");
+        EXPECT_TRUE(user.Finish());
+    }
+    EXPECT_EQ(firings, 0);
+
+    // Once it is closed the timer runs again.
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    g_timeout_add(200, [](gpointer l) { g_main_loop_quit(static_cast<GMainLoop*>(l)); return G_SOURCE_REMOVE; }, loop);
+    g_main_loop_run(loop);
+    g_main_loop_unref(loop);
+    EXPECT_GT(firings, 0);
+    timers.Remove(tick);
 }
 
 class SaveDialogTest : public PlatformDialogsTest {

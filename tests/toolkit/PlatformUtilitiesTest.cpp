@@ -11,7 +11,10 @@
 
 #include "platform/DialogParent.h"
 #include "platform/ModalDepth.h"
+#include "platform/EventLoopTimers.h"
 #include "platform/fake/FakeAlertHost.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeEventLoopTimers.h"
 #include "platform/fake/FakeFileDialogHost.h"
 #include "platform/fake/FakeUrlOpener.h"
 #include "platform/fake/FakeUserFolders.h"
@@ -135,6 +138,34 @@ TEST(AlertTest, AlertsOpenOverTheMainWindowAndGiveFalseWhenNoneCanBeShown)
     // No alert host at all: the questions are answered no.
     EXPECT_FALSE(AskQuestionAlert(nullptr, "x"));
     EXPECT_FALSE(ShowWarningAlert(nullptr, "x"));
+}
+
+TEST(AlertTest, ATimerDoesNotFireIntoAnOpenAlert)
+{
+    platform::ScopedFakeClock clock;
+    platform::FakeEventLoopTimers timers(*clock);
+    std::vector<std::uint32_t> firedAt;
+    const platform::TimerHandle tick = platform::GetEventLoopTimers().Install(
+        40, 40, [](platform::TimerHandle, void* data) {
+            static_cast<std::vector<std::uint32_t>*>(data)->push_back(platform::GetClock().NowMs());
+        },
+        &firedAt);
+    ASSERT_NE(tick, platform::kNoTimer);
+
+    platform::FakeAlertHost alerts;
+    alerts.Answer(AlertAnswer::Default);
+    // The user looks at the question for a second while the event loop runs on.
+    alerts.WhileOpen([&](const platform::FakeAlertHost::Call&) { timers.RunFor(1000); });
+    timers.RunFor(40);
+    ASSERT_EQ(firedAt, std::vector<std::uint32_t>{40});
+    EXPECT_TRUE(AskQuestionAlert(nullptr, "Do you want to continue?"));
+    EXPECT_EQ(firedAt, std::vector<std::uint32_t>{40});
+    EXPECT_GT(timers.DroppedFirings(), 0u);
+
+    // Closed: the next period fires again, once, without a burst for the missed ones.
+    timers.RunFor(40);
+    EXPECT_EQ(firedAt.size(), 2u);
+    platform::GetEventLoopTimers().Remove(tick);
 }
 
 TEST(AlertTest, TheIconIsTheNamedFileInTheBundlesResourcesOrNone)
