@@ -56,7 +56,7 @@ struct ValueModel : CDevProcess {
 // edit fields.
 class CCTextCtrlTest : public ControlTest {
 protected:
-    std::vector<ImageSpec> Images() const override { return {{kBoxImage, 60, 12, kBoxTag}}; }
+    std::vector<PackEntry> Images() const override { return {{kBoxImage, 60, 12, kBoxTag}}; }
 
     void SetUp() override
     {

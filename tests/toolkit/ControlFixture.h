@@ -116,20 +116,20 @@ protected:
     static constexpr std::int32_t kHeight = 160;
 
     // The images of the pack: id, then width, height and tag.
-    struct ImageSpec {
+    struct PackEntry {
         std::int32_t id;
         std::int32_t width;
         std::int32_t height;
         std::uint8_t tag;
     };
-    virtual std::vector<ImageSpec> Images() const = 0;
+    virtual std::vector<PackEntry> Images() const = 0;
 
     void SetUp() override
     {
         ImagePackFixture::SetUp();
         std::vector<PackRecord> records;
-        for (const ImageSpec& spec : Images()) {
-            records.push_back(Record(static_cast<std::uint32_t>(spec.id), CodedImage(spec.width, spec.height, spec.tag)));
+        for (const PackEntry& entry : Images()) {
+            records.push_back(Record(static_cast<std::uint32_t>(entry.id), CodedImage(entry.width, entry.height, entry.tag)));
         }
         WriteFile("Kalmor.dat", Pack(records, 0));
         UseAsDataFolder();
