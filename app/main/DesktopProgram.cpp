@@ -5,10 +5,12 @@
 
 #include "app/ApplicationMain.h"
 #include "pedal/HidDevice.h"
+#include "platform/EditFieldHost.h"
 #include "platform/PathRasterizer.h"
 #include "platform/PopupMenuHost.h"
 #include "platform/cairo/CairoPathRasterizer.h"
 #include "platform/gtk/GtkDesktop.h"
+#include "platform/gtk/GtkEditFieldHost.h"
 #include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkPopupMenuHost.h"
 #include "platform/gtk/GtkStartup.h"
@@ -34,6 +36,8 @@ int RunDesktopProgram(int argc, char** argv, const DesktopProgram& program)
         platform::GtkWindowHost window(loop);
         platform::GtkPopupMenuHost menus(window);
         platform::PopupMenuHost* previousMenus = platform::SetPopupMenuHost(&menus);
+        platform::GtkEditFieldHost fields(window);
+        platform::EditFieldHost* previousFields = platform::SetEditFieldHost(&fields);
         ApplicationPlatform app;
         app.loop = &loop;
         app.window = &window;
@@ -49,6 +53,7 @@ int RunDesktopProgram(int argc, char** argv, const DesktopProgram& program)
         }
         window.SetPaintObserver(nullptr);
         desktop.ShowCursorsIn(window);
+        platform::SetEditFieldHost(previousFields);
         platform::SetPopupMenuHost(previousMenus);
     }
     // The pedal list lets go of its devices while the backend is still in place.
