@@ -213,7 +213,7 @@ protected:
     std::vector<std::string> KalmorWindows()
     {
         std::vector<std::string> ids;
-        std::istringstream in(Shell("xdotool search --name '^Kalmor$' 2>/dev/null"));
+        std::istringstream in(Shell("xdotool search --onlyvisible --name '^Kalmor$' 2>/dev/null"));
         std::string id;
         while (in >> id) {
             ids.push_back(id);
