@@ -127,6 +127,18 @@ TEST_F(MainWindowTest, EveryQuitRoadClosesTheEditorEndsTheLoopAndSavesThePositio
     }
 }
 
+TEST_F(MainWindowTest, AWindowDestroyedFromOutsideEndsTheRunInOrderAndLeavesThePanelToItsOwner)
+{
+    OpenPanel();
+    host.DestroyFromOutside();
+    loop.Run();
+    EXPECT_EQ(loop.QuitCalls(), 1);
+    EXPECT_EQ(Editor().m_windowContext, nullptr);
+    EXPECT_TRUE(panel->m_disposed);
+    panel.reset();
+    EXPECT_FALSE(SavedPosition().has_value());
+}
+
 TEST_F(MainWindowTest, AQuitAfterTheEditorClosedOnlyEndsTheLoop)
 {
     OpenPanel();
