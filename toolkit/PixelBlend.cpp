@@ -209,12 +209,13 @@ void BlendPlanes(const PixelPlane& destination, const PixelPlane& source, const 
     std::uint8_t* d = PlaneRow(destination, destRect.top + first) + static_cast<std::size_t>(destRect.left) * 4;
     const std::uint8_t* s =
         PlaneRow(source, sourcePoint.y + first) + static_cast<std::size_t>(sourcePoint.x) * srcPixelBytes;
+    // The next rows start away from where this one ends; for wide images, asking for their
+    // first lines early spares a wait at each row's start.
+    const bool prefetch = cols >= 64;
     const std::size_t srcLead = std::min<std::size_t>(64, static_cast<std::size_t>(cols) * srcPixelBytes - 1);
     const std::size_t dstLead = std::min<std::size_t>(64, static_cast<std::size_t>(cols) * 4 - 1);
     for (std::int32_t j = 0; j < rows; ++j, d += dstStep, s += srcStep) {
-        if (j + 1 < rows) {
-            // The next rows start away from where this one ends; asking for their first lines
-            // early spares a wait at each row's start.
+        if (prefetch && j + 1 < rows) {
             __builtin_prefetch(s + srcStep);
             __builtin_prefetch(s + srcStep + srcLead);
             __builtin_prefetch(d + dstStep, 1);

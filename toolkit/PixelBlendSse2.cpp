@@ -90,22 +90,51 @@ __m128i SumShift8(__m128i u, __m128i w)
     return _mm_srli_epi16(half, 7);
 }
 
+// The tint factor of each destination byte, that of the source byte which lands there, for
+// pixels unpacked to 16-bit lanes.
+__m128i TintLanes(const BlendParams& p)
+{
+    const short t0 = p.tint[p.swap ? 2 : 0];
+    const short t1 = p.tint[1];
+    const short t2 = p.tint[p.swap ? 0 : 2];
+    return _mm_setr_epi16(t0, t1, t2, 0, t0, t1, t2, 0);
+}
+
+// Walks a row four pixels at a time. The last one to three pixels go through one more step on
+// copies, so that no byte after the row is read or written.
+template <std::size_t kSourceBytes, class Step>
+void WalkRow(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const Step& step)
+{
+    std::int32_t i = 0;
+    for (; i + 4 <= cols; i += 4, dst += 16, src += 4 * kSourceBytes) {
+        step(dst, src);
+    }
+    const std::int32_t rest = cols - i;
+    if (rest > 0) {
+        std::uint8_t s[16] = {};
+        std::uint8_t d[16] = {};
+        std::memcpy(s, src, static_cast<std::size_t>(rest) * kSourceBytes);
+        std::memcpy(d, dst, static_cast<std::size_t>(rest) * 4);
+        step(d, s);
+        std::memcpy(dst, d, static_cast<std::size_t>(rest) * 4);
+    }
+}
+
 void Sse2Row32Fast(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, bool swap)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i opaque = _mm_set1_epi32(255);
     const __m128i full16 = _mm_set1_epi16(255);
     const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-    std::int32_t i = 0;
-    for (; i + 4 <= cols; i += 4, dst += 16, src += 16) {
-        __m128i s = Load(src);
+    WalkRow<4>(dst, src, cols, [&](std::uint8_t* to, const std::uint8_t* from) {
+        __m128i s = Load(from);
         const __m128i alpha = _mm_srli_epi32(s, 24);
         const __m128i transparent = _mm_cmpeq_epi32(alpha, zero);
         const int transparentBits = _mm_movemask_epi8(transparent);
         if (transparentBits == 0xFFFF) {
-            continue;
+            return;
         }
-        const __m128i d = Load(dst);
+        const __m128i d = Load(to);
         if (swap) {
             s = SwapOuterBytes(s);
         }
@@ -127,9 +156,8 @@ void Sse2Row32Fast(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols
                 out = Select(transparent, d, out);
             }
         }
-        Store(dst, KeepFourthByte(out, d));
-    }
-    ScalarBlendKernels().row32Fast(dst, src, cols - i, swap);
+        Store(to, KeepFourthByte(out, d));
+    });
 }
 
 void Sse2Row32General(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const BlendParams& p)
@@ -140,49 +168,43 @@ void Sse2Row32General(std::uint8_t* dst, const std::uint8_t* src, std::int32_t c
     const __m128i alpha32 = _mm_set1_epi32(p.alpha);
     const __m128i alpha16 = _mm_set1_epi16(p.alpha);
     const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-    // The tint factor of each destination byte: that of the source byte which lands there.
-    const short t0 = p.tint[p.swap ? 2 : 0];
-    const short t1 = p.tint[1];
-    const short t2 = p.tint[p.swap ? 0 : 2];
-    const __m128i tint16 = _mm_setr_epi16(t0, t1, t2, 0, t0, t1, t2, 0);
+    const __m128i tint16 = TintLanes(p);
+    const bool tinted = p.tintSet;
     const bool scaled = p.tintSet || p.blendScaled;
-    std::int32_t i = 0;
-    for (; i + 4 <= cols; i += 4, dst += 16, src += 16) {
-        __m128i s = Load(src);
-        const __m128i a = p.ignoreAlpha ? full32 : _mm_srli_epi32(s, 24);
+    const bool ignoreAlpha = p.ignoreAlpha;
+    const bool swap = p.swap;
+    WalkRow<4>(dst, src, cols, [&](std::uint8_t* to, const std::uint8_t* from) {
+        __m128i s = Load(from);
+        const __m128i a = ignoreAlpha ? full32 : _mm_srli_epi32(s, 24);
         // E = (A * alpha) >> 8; the product fits the low 16-bit half of each lane.
         const __m128i e = _mm_srli_epi32(_mm_mullo_epi16(a, alpha32), 8);
         const __m128i skip = _mm_cmpeq_epi32(e, zero);
         const int skipBits = _mm_movemask_epi8(skip);
         if (skipBits == 0xFFFF) {
-            continue;
+            return;
         }
-        const __m128i d = Load(dst);
-        if (p.swap) {
+        const __m128i d = Load(to);
+        if (swap) {
             s = SwapOuterBytes(s);
         }
         const __m128i inv = _mm_sub_epi32(full32, e);
-        const __m128i invLo = SpreadLow(inv);
-        const __m128i invHi = SpreadHigh(inv);
-        __m128i kLo = alpha16;
-        __m128i kHi = alpha16;
+        const __m128i invHalf[2] = {SpreadLow(inv), SpreadHigh(inv)};
+        __m128i kHalf[2] = {alpha16, alpha16};
         if (scaled) {
             // K = (E * 256) / A. Both fit a float exactly, and the quotient's rounding error is
             // smaller than its distance to the next whole number, so truncation gives the
             // integer quotient. A is 0 only where E is 0, and those pixels are not written.
             const __m128i k = _mm_cvttps_epi32(
                 _mm_div_ps(_mm_cvtepi32_ps(_mm_slli_epi32(e, 8)), _mm_cvtepi32_ps(_mm_max_epi16(a, one32))));
-            kLo = SpreadLow(k);
-            kHi = SpreadHigh(k);
+            kHalf[0] = SpreadLow(k);
+            kHalf[1] = SpreadHigh(k);
         }
-        __m128i r[2];
         const __m128i sHalf[2] = {_mm_unpacklo_epi8(s, zero), _mm_unpackhi_epi8(s, zero)};
         const __m128i dHalf[2] = {_mm_unpacklo_epi8(d, zero), _mm_unpackhi_epi8(d, zero)};
-        const __m128i kHalf[2] = {kLo, kHi};
-        const __m128i invHalf[2] = {invLo, invHi};
+        __m128i r[2];
         for (int h = 0; h < 2; ++h) {
             __m128i u;
-            if (p.tintSet) {
+            if (tinted) {
                 // (K * t * s) >> 8: K * t fits 16 bits; the product with s is taken in halves.
                 const __m128i kt = _mm_mullo_epi16(kHalf[h], tint16);
                 const __m128i lo = _mm_mullo_epi16(kt, sHalf[h]);
@@ -197,9 +219,8 @@ void Sse2Row32General(std::uint8_t* dst, const std::uint8_t* src, std::int32_t c
         if (skipBits != 0) {
             out = Select(skip, d, out);
         }
-        Store(dst, KeepFourthByte(out, d));
-    }
-    ScalarBlendKernels().row32General(dst, src, cols - i, p);
+        Store(to, KeepFourthByte(out, d));
+    });
 }
 
 void Sse2Row24(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const BlendParams& p)
@@ -210,26 +231,25 @@ void Sse2Row24(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, co
     const __m128i zero = _mm_setzero_si128();
     const __m128i alpha16 = _mm_set1_epi16(p.alpha);
     const __m128i inv16 = _mm_set1_epi16(static_cast<short>(255 - p.alpha));
-    const short t0 = p.tint[p.swap ? 2 : 0];
-    const short t1 = p.tint[1];
-    const short t2 = p.tint[p.swap ? 0 : 2];
-    const __m128i tint16 = _mm_setr_epi16(t0, t1, t2, 0, t0, t1, t2, 0);
+    const __m128i tint16 = TintLanes(p);
     const bool copy = p.alpha == 255 && !p.tintSet;
-    std::int32_t i = 0;
-    for (; i + 4 <= cols; i += 4, dst += 16, src += 12) {
-        __m128i s = Expand24(Load12(src));
-        if (p.swap) {
+    const bool tinted = p.tintSet;
+    const bool opaque = p.alpha == 255;
+    const bool swap = p.swap;
+    WalkRow<3>(dst, src, cols, [&](std::uint8_t* to, const std::uint8_t* from) {
+        __m128i s = Expand24(Load12(from));
+        if (swap) {
             s = SwapOuterBytes(s);
         }
-        const __m128i d = Load(dst);
+        const __m128i d = Load(to);
         if (!copy) {
             __m128i sLo = _mm_unpacklo_epi8(s, zero);
             __m128i sHi = _mm_unpackhi_epi8(s, zero);
-            if (p.tintSet) {
+            if (tinted) {
                 sLo = _mm_srli_epi16(_mm_mullo_epi16(sLo, tint16), 8);
                 sHi = _mm_srli_epi16(_mm_mullo_epi16(sHi, tint16), 8);
             }
-            if (p.alpha != 255) {
+            if (!opaque) {
                 // s * alpha + d * (255 - alpha) stays below 65536.
                 sLo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sLo, alpha16),
                                                    _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv16)),
@@ -240,9 +260,8 @@ void Sse2Row24(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, co
             }
             s = _mm_packus_epi16(sLo, sHi);
         }
-        Store(dst, KeepFourthByte(s, d));
-    }
-    ScalarBlendKernels().row24(dst, src, cols - i, p);
+        Store(to, KeepFourthByte(s, d));
+    });
 }
 
 constexpr BlendKernels kSse2Kernels{"sse2", Sse2Row32Fast, Sse2Row32General, Sse2Row24};
