@@ -100,20 +100,66 @@ __m128i TintLanes(const BlendParams& p)
     return _mm_setr_epi16(t0, t1, t2, 0, t0, t1, t2, 0);
 }
 
-// Walks a row four pixels at a time. The last one to three pixels go through one more step on
-// copies, so that no byte after the row is read or written.
-template <std::size_t kSourceBytes, class Step>
-void WalkRow(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const Step& step)
+// One to three 32-bit pixels in the low lanes, the others 0, reading nothing after them.
+__m128i LoadFew(const std::uint8_t* p, std::int32_t n)
+{
+    std::uint32_t third = 0;
+    switch (n) {
+    case 1:
+        std::memcpy(&third, p, sizeof third);
+        return _mm_cvtsi32_si128(static_cast<int>(third));
+    case 2:
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    default:
+        std::memcpy(&third, p + 8, sizeof third);
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                  _mm_cvtsi32_si128(static_cast<int>(third)));
+    }
+}
+
+void StoreFew(std::uint8_t* p, __m128i v, std::int32_t n)
+{
+    if (n == 1) {
+        const std::uint32_t first = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+        std::memcpy(p, &first, sizeof first);
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    if (n == 3) {
+        const std::uint32_t third = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+        std::memcpy(p + 8, &third, sizeof third);
+    }
+}
+
+// Walks a row of 32-bit source pixels four at a time; the last one to three pixels take one
+// step with only their lanes loaded and stored.
+template <class Step>
+void WalkRow32(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const Step& step)
 {
     std::int32_t i = 0;
-    for (; i + 4 <= cols; i += 4, dst += 16, src += 4 * kSourceBytes) {
+    for (; i + 4 <= cols; i += 4, dst += 16, src += 16) {
+        Store(dst, step(Load(src), Load(dst)));
+    }
+    const std::int32_t rest = cols - i;
+    if (rest > 0) {
+        StoreFew(dst, step(LoadFew(src, rest), LoadFew(dst, rest)), rest);
+    }
+}
+
+// Walks a row of 24-bit source pixels four at a time. The last one to three pixels go through
+// one more step on copies, so that no byte after the row is read or written.
+template <class Step>
+void WalkRow24(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const Step& step)
+{
+    std::int32_t i = 0;
+    for (; i + 4 <= cols; i += 4, dst += 16, src += 12) {
         step(dst, src);
     }
     const std::int32_t rest = cols - i;
     if (rest > 0) {
         std::uint8_t s[16] = {};
         std::uint8_t d[16] = {};
-        std::memcpy(s, src, static_cast<std::size_t>(rest) * kSourceBytes);
+        std::memcpy(s, src, static_cast<std::size_t>(rest) * 3);
         std::memcpy(d, dst, static_cast<std::size_t>(rest) * 4);
         step(d, s);
         std::memcpy(dst, d, static_cast<std::size_t>(rest) * 4);
@@ -126,15 +172,13 @@ void Sse2Row32Fast(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols
     const __m128i opaque = _mm_set1_epi32(255);
     const __m128i full16 = _mm_set1_epi16(255);
     const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-    WalkRow<4>(dst, src, cols, [&](std::uint8_t* to, const std::uint8_t* from) {
-        __m128i s = Load(from);
+    WalkRow32(dst, src, cols, [&](__m128i s, const __m128i d) {
         const __m128i alpha = _mm_srli_epi32(s, 24);
         const __m128i transparent = _mm_cmpeq_epi32(alpha, zero);
         const int transparentBits = _mm_movemask_epi8(transparent);
         if (transparentBits == 0xFFFF) {
-            return;
+            return d;
         }
-        const __m128i d = Load(to);
         if (swap) {
             s = SwapOuterBytes(s);
         }
@@ -156,7 +200,7 @@ void Sse2Row32Fast(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols
                 out = Select(transparent, d, out);
             }
         }
-        Store(to, KeepFourthByte(out, d));
+        return KeepFourthByte(out, d);
     });
 }
 
@@ -173,17 +217,15 @@ void Sse2Row32General(std::uint8_t* dst, const std::uint8_t* src, std::int32_t c
     const bool scaled = p.tintSet || p.blendScaled;
     const bool ignoreAlpha = p.ignoreAlpha;
     const bool swap = p.swap;
-    WalkRow<4>(dst, src, cols, [&](std::uint8_t* to, const std::uint8_t* from) {
-        __m128i s = Load(from);
+    WalkRow32(dst, src, cols, [&](__m128i s, const __m128i d) {
         const __m128i a = ignoreAlpha ? full32 : _mm_srli_epi32(s, 24);
         // E = (A * alpha) >> 8; the product fits the low 16-bit half of each lane.
         const __m128i e = _mm_srli_epi32(_mm_mullo_epi16(a, alpha32), 8);
         const __m128i skip = _mm_cmpeq_epi32(e, zero);
         const int skipBits = _mm_movemask_epi8(skip);
         if (skipBits == 0xFFFF) {
-            return;
+            return d;
         }
-        const __m128i d = Load(to);
         if (swap) {
             s = SwapOuterBytes(s);
         }
@@ -219,7 +261,7 @@ void Sse2Row32General(std::uint8_t* dst, const std::uint8_t* src, std::int32_t c
         if (skipBits != 0) {
             out = Select(skip, d, out);
         }
-        Store(to, KeepFourthByte(out, d));
+        return KeepFourthByte(out, d);
     });
 }
 
@@ -236,7 +278,7 @@ void Sse2Row24(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, co
     const bool tinted = p.tintSet;
     const bool opaque = p.alpha == 255;
     const bool swap = p.swap;
-    WalkRow<3>(dst, src, cols, [&](std::uint8_t* to, const std::uint8_t* from) {
+    WalkRow24(dst, src, cols, [&](std::uint8_t* to, const std::uint8_t* from) {
         __m128i s = Expand24(Load12(from));
         if (swap) {
             s = SwapOuterBytes(s);
