@@ -46,6 +46,9 @@ void StopManager()
     if (t.setUp == SetUp::kRunning && t.backend != nullptr) {
         t.backend->Stop();
     }
+    // What the stopped backend signalled is stale; the next start announces every pedal afresh.
+    t.arrivals.clear();
+    t.removals.clear();
     t.setUp = SetUp::kNotYet;
     t.backend = nullptr;
 }

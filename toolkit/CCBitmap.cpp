@@ -201,8 +201,9 @@ bool CCBitmap::LoadFromImagePack(const std::string& folder, std::string_view fil
     const auto height = static_cast<std::int32_t>(ReadBig32(m_pixels + 22));
     const std::uint32_t bitsPerPixel = (std::uint32_t{m_pixels[28]} << 8) | m_pixels[29];
     m_hasAlpha = pixelOffset < length && bitsPerPixel == 32;
+    // Rows times height can pass 64 bits, so the rows are compared with what each row may have.
     if (pixelOffset >= length || width <= 0 || height <= 0 ||
-        RowBytesFor(width, m_hasAlpha) * std::int64_t{height} > std::int64_t{length - pixelOffset}) {
+        RowBytesFor(width, m_hasAlpha) > std::int64_t{length - pixelOffset} / height) {
         FreePixels();
         return false;
     }

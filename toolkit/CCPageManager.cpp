@@ -1,5 +1,7 @@
 #include "toolkit/CCPageManager.h"
 
+#include "platform/ModalDepth.h"
+
 #include "toolkit/CCDrawContext.h"
 #include "toolkit/CCEditCtrl.h"
 #include "toolkit/CCModalPanel.h"
@@ -8,14 +10,17 @@
 #include "toolkit/CControl.h"
 #include "toolkit/CDevProcess.h"
 #include "toolkit/Cursor.h"
+#include "toolkit/KnobDrag.h"
 
 CCPageManager::CCPageManager(const CCRect& rect) : CCPageObject(rect), m_fades(&m_mutex)
 {
     m_timers = std::make_unique<CCTimerSet>(this);
+    m_modalBeginObserver = platform::AddModalBeginObserver([this] { ReleasePointerForModal(); });
 }
 
 CCPageManager::~CCPageManager()
 {
+    platform::RemoveModalBeginObserver(m_modalBeginObserver);
     m_timers.reset();
     // Deleted here, while this is still a page manager, so that every object forgets itself.
     while (m_firstChild != nullptr) {
@@ -216,13 +221,16 @@ void CCPageManager::Redraw(CCDrawContext* context, CCPageObject* object)
         return;
     }
     // The panel must end up over an object repainted beneath it. A full redraw draws it already,
-    // as the last child, and so does the repaint of an object inside it; a repaint that draws
-    // nothing leaves it as it was. A second pass in those cases would blend its translucent
-    // pixels twice.
+    // as the last child, and so does the repaint of an object inside it or of one it lies in (the
+    // manager itself); a repaint that draws nothing leaves it as it was. A second pass in those
+    // cases would blend its translucent pixels twice.
     CCModalPanel* panel = m_modalPanel;
     bool overPanel = panel != nullptr && RepaintsOverBackground(context, object);
     for (const CCPageObject* o = object; overPanel && o != nullptr; o = o->m_parent) {
         overPanel = o != panel;
+    }
+    for (const CCPageObject* o = panel; overPanel && o != nullptr; o = o->m_parent) {
+        overPanel = o != object;
     }
     CCPageObject::Redraw(context, object);
     if (overPanel && m_modalPanel == panel) {
@@ -291,6 +299,14 @@ void CCPageManager::ForgetObject(CCPageObject* object)
     }
     for (CCPageObject* c = object->m_firstChild; c != nullptr; c = c->m_nextSibling) {
         ForgetObject(c);
+    }
+}
+
+void CCPageManager::ReleasePointerForModal()
+{
+    ShowCursorIfHidden();
+    if (m_capturedObject != nullptr) {
+        m_capturedObject->SetCapture(false);
     }
 }
 

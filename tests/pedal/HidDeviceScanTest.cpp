@@ -230,6 +230,23 @@ TEST(HidDeviceScanTest, BackendStopsWhenTheLastHandleGoes)
     EXPECT_TRUE(bus->IsOpen(pedal));
 }
 
+// The stopped backend's signals are stale: a fresh start announces every pedal again.
+TEST(HidDeviceScanTest, ArrivalsHeardBeforeTheBackendStoppedAreNotListedTwice)
+{
+    sim::ScopedSimulatedPedalBus bus;
+    sim::SimulatedPedal* pedal = nullptr;
+    {
+        HidDevice current;
+        EXPECT_EQ(HidDevice::Scan(settings::kPedalVendorId, kPedalProductId, current), 0);
+        pedal = &bus->AddPedal("A");  // heard, not yet scanned, when the last handle goes
+    }
+    EXPECT_FALSE(bus->IsStarted());
+    HidDevice current;
+    EXPECT_EQ(HidDevice::Scan(settings::kPedalVendorId, kPedalProductId, current), 1);
+    EXPECT_EQ(ListedSerials(), "A");
+    EXPECT_EQ(HidDevice::OpenCount(bus->DeviceOf(*pedal)), 2);
+}
+
 TEST(HidDeviceScanTest, CopiesHoldTheirOwnOpenCounts)
 {
     sim::ScopedSimulatedPedalBus bus;

@@ -12,6 +12,52 @@
 
 namespace {
 
+// Where the pedal keeps parameter p10 to p117, worked out from the protocol's layout rules rather
+// than read from the editor's own table, so that a mistyped row of that table shows.
+sim::ParameterSlot PedalSlotOf(std::int32_t p)
+{
+    const auto b = [](std::int32_t v) { return static_cast<std::uint8_t>(v); };
+    constexpr std::uint8_t kLfoCommonItems[] = {0, 1, 2, 3, 17, 4, 15};         // p43-p49
+    constexpr std::uint8_t kLateGlobalSections[] = {22, 19, 25, 27, 26, 21, 20, 23, 24};  // p104-p112
+    if (p <= 13) {
+        return {13, b(p - 10), 0, 0};
+    }
+    if (p <= 33) {
+        return {5, b((p - 14) / 4), b((p - 14) % 4), 0};
+    }
+    if (p <= 37) {
+        return {6, 0, b(p - 34), 0};
+    }
+    if (p <= 42) {
+        return {6, 1, b(p - 38), 0};
+    }
+    if (p <= 49) {
+        return {6, 2, kLfoCommonItems[p - 43], 0};
+    }
+    if (p <= 59) {
+        return {6, 2, b(p - 45), 0};
+    }
+    if (p == 60) {
+        return {6, 2, 16, 0};
+    }
+    if (p <= 70) {
+        return {6, 2, b(p - 56), 1};
+    }
+    if (p == 71) {
+        return {6, 2, 16, 1};
+    }
+    if (p <= 82) {
+        return {6, 3, b(p - 72), 0};
+    }
+    if (p <= 84) {
+        return {6, 4, b(p - 83), 0};
+    }
+    if (p >= 104 && p <= 112) {
+        return {7, kLateGlobalSections[p - 104], 0, 0};
+    }
+    return {7, b(p - 85), 0, 0};
+}
+
 class KalmorProcessParametersTest : public PedalModelFixture {
 protected:
     // The payload of the last write as a signed 16-bit value, with its other bytes checked to be 0.
@@ -59,9 +105,9 @@ TEST_F(KalmorProcessParametersTest, EveryAddressedIndexSetsThePedalParameterItNa
 {
     const std::span<const sim::ParameterRange> ranges = sim::ParameterRanges();
     for (std::int32_t index = kFirstAddressedParameter; index <= kLastLayerCopy; ++index) {
-        const ParameterAddress& row = FindParameterAddress(index);
-        ASSERT_NE(row.index, 0) << index;
-        const sim::ParameterSlot slot{row.block, row.section, row.item, row.variant};
+        ASSERT_NE(FindParameterAddress(index).index, 0) << index;
+        const std::int32_t base = index >= 169 ? index - 135 : index >= 118 ? index - 84 : index;
+        const sim::ParameterSlot slot = PedalSlotOf(base);
         const auto range = std::find_if(ranges.begin(), ranges.end(),
                                         [&](const sim::ParameterRange& r) { return r.slot == slot; });
         ASSERT_NE(range, ranges.end()) << "the pedal keeps no parameter for index " << index;
@@ -70,7 +116,14 @@ TEST_F(KalmorProcessParametersTest, EveryAddressedIndexSetsThePedalParameterItNa
         const int layer = index > kLastAddressedParameter ? (index >= kFirstLayeredParameter + kLayer2Offset ? 2 : 1) : 0;
         const int present = layer == 0 ? before.value : layer == 1 ? before.layer1 : before.layer2;
         const int value = present == range->maximum ? range->minimum : range->maximum;
+        bus->ClearTranscript();
         model.WriteParameter(index, static_cast<float>(value));
+        const std::uint8_t layerBit = layer == 0 ? 0 : layer == 1 ? 2 : 4;
+        const std::vector<std::string> commands = Commands();
+        ASSERT_EQ(commands.size(), 1u) << index;
+        EXPECT_EQ(commands[0], "W 5/" + std::to_string(slot.block) + " " + std::to_string(slot.section) + "," +
+                                   std::to_string(slot.item) + "," + std::to_string(slot.variant | layerBit) + ",0")
+            << index;
         const sim::ParameterState after = pedal->Parameter(slot);
         EXPECT_EQ(layer == 0 ? after.value : layer == 1 ? after.layer1 : after.layer2, value) << index;
     }

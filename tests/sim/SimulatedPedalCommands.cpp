@@ -14,14 +14,14 @@ constexpr int kNo = -1;
 
 // The pedal's command set: for each direction, how many leading argument bytes the command uses
 // (kNo: the direction is not offered). Argument bytes beyond those must be 0.
-struct CommandSpec {
+struct KnownCommand {
     std::uint8_t group;
     std::uint8_t number;
     int readArgs;
     int writeArgs;
 };
 
-constexpr CommandSpec kCommandSet[] = {
+constexpr KnownCommand kCommandSet[] = {
     {kSystem, 0, 0, kNo},   // version
     {kSystem, 1, 0, kNo},   // device id
     {kSystem, 2, 0, 4},     // name (the write may carry the reset guard code)
@@ -96,13 +96,13 @@ std::optional<SimulatedPedal::Command> SimulatedPedal::ParseCommand(const Report
     command.group = report[5];
     command.number = report[6];
     std::copy_n(report.begin() + 8, 4, command.args.begin());
-    const auto spec = std::find_if(std::begin(kCommandSet), std::end(kCommandSet), [&](const CommandSpec& s) {
+    const auto known = std::find_if(std::begin(kCommandSet), std::end(kCommandSet), [&](const KnownCommand& s) {
         return s.group == command.group && s.number == command.number;
     });
-    if (spec == std::end(kCommandSet)) {
+    if (known == std::end(kCommandSet)) {
         return std::nullopt;
     }
-    const int used = command.read ? spec->readArgs : spec->writeArgs;
+    const int used = command.read ? known->readArgs : known->writeArgs;
     if (used == kNo) {
         return std::nullopt;
     }

@@ -157,6 +157,12 @@ TEST_F(ImagePackLoaderTest, SearchesThePacksInOrderAndParsesWhatTheHookDeciphers
              t.WriteFile("Kalmor.dat", Pack({WithField32(WithField32(good32, 18, 0x10000), 22, 0x10000)}, 0));
          },
          "Kalmor.dat", false, {0}, nullptr},
+        {"a size whose row bytes times height overflow 64 bits does not load",
+         [&](ImagePackLoaderTest& t) {
+             t.WriteFile("Kalmor.dat",
+                         Pack({WithField32(WithField32(good32, 18, 0x7FFFFFFF), 22, 0x7FFFFFFF)}, 0));
+         },
+         "Kalmor.dat", false, {0}, nullptr},
         {"a damaged first pack does not hide the image in the next",
          [&](ImagePackLoaderTest& t) {
              t.WriteFile("Kalmor.dat", Pack({WithField32(good24, 22, 0)}, 0));

@@ -302,6 +302,13 @@ TEST_F(RedrawTest, ModalPanelIsBlendedOncePerRedraw)
     EXPECT_EQ(panel->m_draws, 1);
     EXPECT_EQ(Pixels(), full);
 
+    // The manager repainted on its own: the panel is among the children it draws.
+    panel->m_draws = 0;
+    Scribble({0, 0, 60, 50});
+    m_manager.Invalidate(true);
+    EXPECT_EQ(panel->m_draws, 1);
+    EXPECT_EQ(Pixels(), full);
+
     // A repaint that draws nothing leaves the panel's pixels alone.
     panel->m_draws = 0;
     m_panel->m_alpha = 0;
