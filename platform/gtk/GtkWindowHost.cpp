@@ -64,6 +64,9 @@ struct GtkWindowSignals {
         if (host->m_target) {
             host->m_target->Paint(cr);
         }
+        if (host->m_paintObserver) {
+            host->m_paintObserver();
+        }
         return TRUE;
     }
 

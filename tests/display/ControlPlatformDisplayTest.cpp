@@ -14,6 +14,7 @@
 #include "platform/ModalDepth.h"
 #include "platform/PointerDelta.h"
 #include "platform/gtk/GdkCursorHost.h"
+#include "platform/gtk/GtkEditFieldHost.h"
 #include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkPopupMenuHost.h"
 #include "platform/gtk/GtkStartup.h"
@@ -132,6 +133,51 @@ struct MenuUser {
     }
 };
 
+// Opens the menu from a press on the page, as a selector does: GTK takes the press as the
+// menu's trigger.
+struct PressOpensMenu : platform::WindowEventHandler {
+    PressOpensMenu(platform::GtkWindowHost& window, platform::PopupMenuHost& host, const platform::PopupMenuTree& menuTree,
+                   const platform::PopupAnchor& menuAnchor)
+        : window(window), menus(host), tree(menuTree), anchor(menuAnchor)
+    {
+        window.AddEventHandler(this);
+    }
+    ~PressOpensMenu() override { window.RemoveEventHandler(this); }
+
+    bool OnWindowEvent(platform::WindowEvent& event) override
+    {
+        if (event.kind != platform::WindowEventKind::kMouseDown) {
+            return false;
+        }
+        pressed = true;
+        choice = menus.Show(tree, anchor);
+        return true;
+    }
+
+    std::optional<platform::PopupMenuChoice> Press()
+    {
+        GtkWidget* area = window.DrawingArea();
+        GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
+        event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(area)));
+        event->button.button = 1;
+        event->button.x = anchor.rect.left + 2;
+        event->button.y = anchor.rect.top + 2;
+        event->button.time = GDK_CURRENT_TIME;
+        gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+        EXPECT_TRUE(pressed);
+        return choice;
+    }
+
+    platform::GtkWindowHost& window;
+    platform::PopupMenuHost& menus;
+    const platform::PopupMenuTree& tree;
+    platform::PopupAnchor anchor;
+    bool pressed = false;
+    std::optional<platform::PopupMenuChoice> choice;
+};
+
 GtkWidget* NthItem(GtkMenuShell* shell, guint n)
 {
     GList* items = gtk_container_get_children(GTK_CONTAINER(shell));
@@ -169,7 +215,8 @@ TEST_F(ControlPlatformOnDisplay, PopupMenuRunsUntilAChoiceOrACancel)
     for (const Case& c : cases) {
         MenuUser user(host->DrawingArea(), c.act);
         g_timeout_add(50, &MenuUser::Run, &user);
-        EXPECT_EQ(menus.Show(tree, anchor), c.choice) << c.name;
+        PressOpensMenu press(*host, menus, tree, anchor);
+        EXPECT_EQ(press.Press(), c.choice) << c.name;
         EXPECT_EQ(user.modalDepth, 1) << c.name;
         EXPECT_EQ(platform::ModalDepth(), 0);
         EXPECT_EQ(user.labels, (std::vector<std::string>{"Bank", "-", "Caf\u00E9", "Plain"})) << c.name;
@@ -193,8 +240,99 @@ TEST_F(ControlPlatformOnDisplay, PopupMenuWithoutAWindowChoosesNothing)
     tree.menus = {{1, {{"Loop", false, false, 1}, {"Leaf", false, false, 0}}}};
     MenuUser user(host->DrawingArea(), [](GtkMenuShell* top) { gtk_menu_shell_activate_item(top, NthItem(top, 1), TRUE); });
     g_timeout_add(50, &MenuUser::Run, &user);
-    EXPECT_EQ(menus.Show(tree, {{10, 10, 20, 20}, 0, 0}), (platform::PopupMenuChoice{1, 2}));
+    PressOpensMenu press(*host, menus, tree, {{10, 10, 20, 20}, 0, 0});
+    EXPECT_EQ(press.Press(), (platform::PopupMenuChoice{1, 2}));
     EXPECT_FALSE(user.firstHasSubmenu);
+}
+
+// The edit field laid into the overlay, or null.
+GtkWidget* FindEntry(GtkWidget* overlay)
+{
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(overlay));
+    for (GList* c = children; c != nullptr; c = c->next) {
+        if (GTK_IS_ENTRY(c->data)) {
+            found = GTK_WIDGET(c->data);
+        }
+    }
+    g_list_free(children);
+    return found;
+}
+
+// A key press as the window system would deliver it to the focused field.
+gboolean PressKey(GtkWidget* widget, guint keyval)
+{
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+    event->key.keyval = keyval;
+    event->key.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    const gboolean handled = gtk_widget_event(widget, event);
+    gdk_event_free(event);
+    return handled;
+}
+
+TEST_F(ControlPlatformOnDisplay, EditFieldLiesOverThePageAndHandsItsKeysOnFirst)
+{
+    platform::GtkEditFieldHost fields(*host);
+    std::vector<std::uint8_t> keys;
+    std::unique_ptr<platform::EditField> field =
+        fields.Open({20, 30, 60, 41}, "Caf\x8E", platform::EditAlignment::kCenter, [&](std::uint8_t c) {
+            keys.push_back(c);
+            return c == 13;
+        });
+    ASSERT_NE(field, nullptr);
+    Pump(100);
+    GtkWidget* entry = FindEntry(host->Overlay());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "Caf\u00E9");
+    EXPECT_FLOAT_EQ(gtk_entry_get_alignment(GTK_ENTRY(entry)), 0.5f);
+    EXPECT_TRUE(gtk_widget_is_focus(entry));
+    gint x = 0;
+    gint y = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(entry, host->DrawingArea(), 0, 0, &x, &y));
+    EXPECT_EQ(x, 20);
+    EXPECT_EQ(y, 30);
+    EXPECT_EQ(gtk_widget_get_allocated_width(entry), 40);
+    EXPECT_EQ(gtk_widget_get_allocated_height(entry), 11) << "the field fits the box";
+
+    EXPECT_TRUE(PressKey(entry, GDK_KEY_Return));
+    EXPECT_EQ(keys, std::vector<std::uint8_t>{13});
+    keys.clear();
+    gtk_editable_set_position(GTK_EDITABLE(entry), -1);
+    PressKey(entry, GDK_KEY_Escape);
+    PressKey(entry, GDK_KEY_x);  // not taken: the field types it
+    EXPECT_EQ(keys, (std::vector<std::uint8_t>{27, 'x'}));
+    EXPECT_EQ(field->Text(), "Caf\x8Ex");
+
+    gtk_entry_set_text(GTK_ENTRY(entry), "na\u00EFve \u4E2D!");
+    EXPECT_EQ(field->Text(), "na\x95ve !");
+
+    field.reset();
+    EXPECT_EQ(FindEntry(host->Overlay()), nullptr);
+    EXPECT_TRUE(gtk_widget_is_focus(host->DrawingArea())) << "the keys go back to the page";
+}
+
+TEST_F(ControlPlatformOnDisplay, NewerEditFieldKeepsTheFocusWhenTheOlderGoes)
+{
+    platform::GtkEditFieldHost fields(*host);
+    auto first = fields.Open({20, 30, 60, 41}, "one", platform::EditAlignment::kLeft, nullptr);
+    auto second = fields.Open({20, 50, 60, 61}, "two", platform::EditAlignment::kRight, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Pump(50);
+    first.reset();
+    GtkWidget* entry = FindEntry(host->Overlay());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), "two");
+    EXPECT_TRUE(gtk_widget_is_focus(entry));
+    EXPECT_FALSE(PressKey(entry, GDK_KEY_Return)) << "without a handler every key is the field's";
+
+    // A field whose window went reads as empty and goes quietly.
+    host->Dispose();
+    EXPECT_EQ(second->Text(), "");
+    second.reset();
+    EXPECT_EQ(fields.Open({0, 0, 10, 10}, "x", platform::EditAlignment::kLeft, nullptr), nullptr);
 }
 
 }  // namespace

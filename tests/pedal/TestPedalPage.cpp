@@ -57,7 +57,7 @@ TestPedalPage::TestPedalPage() : CCPageObject(CCRect{0, 0, 640, 650})
     }
     m_setlistPanel = new CCPageObject(CCRect{0, 300, 640, 650});
     AddChild(m_setlistPanel);
-    m_setlistName = new CCTextCtrl(220, CCRect{0, 300, 100, 316}, nullptr, 0);
+    m_setlistName = new CCTextCtrl(220, CCRect{0, 300, 100, 316}, 0, nullptr, 0);
     m_setlistPanel->AddChild(m_setlistName);
     for (std::int32_t e = 0; e < 20; ++e) {
         menu(m_setlistPanel, 221 + e, true);

@@ -27,7 +27,7 @@ constexpr CCColor kTint{230, 226, 175, 255};
 
 class ButtonsTest : public ControlTest {
 protected:
-    std::vector<ImageSpec> Images() const override
+    std::vector<PackEntry> Images() const override
     {
         return {{kThreeFrames, 30, 8, kThreeTag},
                 {kTwoFrames, 20, 8, kTwoTag},

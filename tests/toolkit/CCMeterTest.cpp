@@ -22,7 +22,7 @@ constexpr std::uint8_t kFill = 2;
 
 class CCMeterTest : public ControlTest {
 protected:
-    std::vector<ImageSpec> Images() const override
+    std::vector<PackEntry> Images() const override
     {
         return {{kVerticalBack, 6, 100, kBack},  {kVerticalFill, 6, 100, kFill},     {kShortFill, 6, 40, kFill},
                 {kHorizontalBack, 100, 4, kBack}, {kHorizontalFill, 100, 4, kFill}};

@@ -27,7 +27,7 @@ constexpr std::uint8_t kStripTag = 1;
 // the drag state is put back after each test.
 class CCPotControlTest : public ControlTest {
 protected:
-    std::vector<ImageSpec> Images() const override { return {{kStrip64, 192, 4, kStripTag}}; }
+    std::vector<PackEntry> Images() const override { return {{kStrip64, 192, 4, kStripTag}}; }
 
     void TearDown() override
     {

@@ -29,7 +29,7 @@ std::int32_t GlyphHook(std::uint8_t* cellWidth)
 // A text button at {20, 20, 50, 32} with a normal, a hover and (when asked) a pressed font.
 class CCTextButtonTest : public ControlTest {
 protected:
-    std::vector<ImageSpec> Images() const override { return {{kButtonImage, 30, 12, kButtonTag}, {kGlyphs, 16, 5, 9}}; }
+    std::vector<PackEntry> Images() const override { return {{kButtonImage, 30, 12, kButtonTag}, {kGlyphs, 16, 5, 9}}; }
 
     CCTextButton* AddButton(bool toggle, bool withPressedFont = true)
     {

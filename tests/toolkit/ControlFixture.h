@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ public:
     {
         if (msg->m_type == kMsgValueChanged) {
             m_changes.push_back({msg->m_sender, msg->m_id, msg->m_intValue});
+            if (m_onChange) {
+                m_onChange(*msg);
+            }
             return true;
         }
         if (msg->m_type == kMsgEditEnded) {
@@ -84,6 +88,8 @@ public:
     }
     std::vector<Change> m_changes;
     std::vector<std::int32_t> m_editEnded;
+    // Runs for every change, as the editor's routing would (storing it in the parameter table).
+    std::function<void(const CCMsg&)> m_onChange;
 };
 
 // A font that draws nothing and remembers what it was asked to draw.
@@ -110,20 +116,20 @@ protected:
     static constexpr std::int32_t kHeight = 160;
 
     // The images of the pack: id, then width, height and tag.
-    struct ImageSpec {
+    struct PackEntry {
         std::int32_t id;
         std::int32_t width;
         std::int32_t height;
         std::uint8_t tag;
     };
-    virtual std::vector<ImageSpec> Images() const = 0;
+    virtual std::vector<PackEntry> Images() const = 0;
 
     void SetUp() override
     {
         ImagePackFixture::SetUp();
         std::vector<PackRecord> records;
-        for (const ImageSpec& spec : Images()) {
-            records.push_back(Record(static_cast<std::uint32_t>(spec.id), CodedImage(spec.width, spec.height, spec.tag)));
+        for (const PackEntry& entry : Images()) {
+            records.push_back(Record(static_cast<std::uint32_t>(entry.id), CodedImage(entry.width, entry.height, entry.tag)));
         }
         WriteFile("Kalmor.dat", Pack(records, 0));
         UseAsDataFolder();

@@ -17,7 +17,7 @@ constexpr std::uint8_t kTag = 1;
 
 class ImagePiecesTest : public ControlTest {
 protected:
-    std::vector<ImageSpec> Images() const override { return {{kImage, 20, 10, kTag}}; }
+    std::vector<PackEntry> Images() const override { return {{kImage, 20, 10, kTag}}; }
     void SetUp() override
     {
         ControlTest::SetUp();

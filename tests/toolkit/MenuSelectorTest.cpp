@@ -39,7 +39,7 @@ PopupMenuItem Parent(const char* text, std::int32_t submenu, bool checked = fals
 
 class MenuSelectorTest : public ControlTest {
 protected:
-    std::vector<ImageSpec> Images() const override { return {{kMenuImage, 60, 16, kMenuTag}}; }
+    std::vector<PackEntry> Images() const override { return {{kMenuImage, 60, 16, kMenuTag}}; }
 
     CCMenuSelector* AddFlat(std::vector<const char*> items, std::int32_t value)
     {

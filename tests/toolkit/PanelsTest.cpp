@@ -34,7 +34,7 @@ constexpr std::uint8_t kLabelTag = 5;
 
 class PanelsTest : public ControlTest {
 protected:
-    std::vector<ImageSpec> Images() const override
+    std::vector<PackEntry> Images() const override
     {
         return {{kPanelImage, 40, 30, kPanelTag},
                 {kLightStrip, 10, 5, kLightTag},
