@@ -300,8 +300,7 @@ TEST_F(WindowHostOnDisplay, MotionAfterAWarpGoesOnWhenTheUserMovesOnAtOnce)
     gdk_device_warp(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), gdk_display_get_default_screen(display),
                     400, 400);
     platform::MainPointer().NoteWarp(400, 400);
-    gdk_display_flush(display);
-    platform::GetClock().SleepFor(50);
+    gdk_display_sync(display);  // the server has moved the pointer before the user does
     Xdotool("mousemove 410 405");
     platform::GetClock().SleepFor(50);
     recorder.events.clear();
