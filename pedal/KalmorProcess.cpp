@@ -1,9 +1,10 @@
 #include "pedal/KalmorProcess.h"
 
+#include "platform/Clock.h"
 #include "toolkit/PARAMETER.h"
 #include "toolkit/ParameterTable.h"
 
-KalmorProcess::KalmorProcess() = default;
+KalmorProcess::KalmorProcess() : m_lastScanMs(platform::GetClock().NowMs()) {}
 
 KalmorProcess::~KalmorProcess()
 {

@@ -2,26 +2,58 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "pedal/HidCommandReport.h"
 #include "pedal/HidDevice.h"
 #include "pedal/ParameterAddress.h"
 #include "pedal/PedalCommand.h"
+#include "pedal/PresetFileFormat.h"
+#include "pedal/PresetFileReader.h"
+#include "pedal/PresetFileWriter.h"
+#include "pedal/PresetText.h"
 #include "pedal/SetlistRecord.h"
 #include "toolkit/CDevProcess.h"
 
+class CCMenuSelectorEx;
 class CControl;
 class PARAMETER;
 class ParameterTable;
+class PedalPage;
 
-// The editor's mirror of the pedal. It owns the parameter table and the pedal in use, and moves
-// parameter data between the pedal and the page's controls. Main thread only.
+// The editor's mirror of the pedal. It owns the parameter table and the pedal in use, follows the
+// pedal's status, moves parameter data between the pedal and the page's controls, manages presets
+// and setlists and reads and writes preset files. Main thread only.
 class KalmorProcess : public CDevProcess {
 public:
+    // Page rows of the setlist panel: tags 221-240 (entry presets), 241-260 (programs), 261-280
+    // (selection buttons); 220 is the name box.
+    static constexpr int kSetlistRows = 20;
+
     KalmorProcess();
     ~KalmorProcess() override;
+
+    // Connection, sync and status (KalmorProcessSync.cpp).
+    // The first scan and connection, once after the page exists.
+    void Connect();
+    // Every editor tick: the rescan each second, the one-shot requests, the status poll. Runs
+    // under the page-manager lock.
+    void Tick();
+    // A control's change (index up to 282): stored in the table and, while a pedal is connected,
+    // sent to it.
+    void ParameterChanged(std::int32_t index, float value);
+    // The store dialog's OK and Cancel: the next tick closes the modal panel.
+    void RequestPanelClose() { m_closePanelPending = true; }
+    void Reconnect(bool full);
+    void ReadFromPedal(bool full);
+    void PollStatus();
+    // True when the pedal reported done (status bit 4) within the second.
+    bool WaitForPedal();
+    void RefreshPedalList();
 
     // The parameter list and its traffic (KalmorProcessParameters.cpp).
     void CreateParameters() override;
@@ -41,24 +73,98 @@ public:
 
     // Setlists (KalmorProcessSetlists.cpp).
     void ReadSetlists();
+    // The active setlist (p111) into the page's setlist rows.
+    void ShowSetlist();
+    void ResetSetlistPosition();
+    // A change of the setlist page's fields, tags 220 to 280.
+    void SetlistChanged(std::int32_t tag, float value);
 
-    bool m_connected = false;
-    HidDevice m_device;
-    // Set while the model itself puts pedal values into controls, so they are not written back.
-    bool m_echoGuard = false;
-    std::uint8_t m_setlistCount = 0;
-    std::uint8_t m_setlistSize = 0;
-    std::vector<SetlistRecord> m_setlists;
+    // Presets and the reset (KalmorProcessPresets.cpp).
+    void DiscardChanges();
+    bool StorePreset(std::uint32_t slot, const PresetTag& tag, const PresetName& name);
+    void ResetAllSettings();
+    void DeleteUserPreset();
+    void SelectPreset(std::uint32_t preset);
+    void StepPreset(bool up);
+
+    // The preset menus (KalmorProcessMenus.cpp).
+    // The page's preset menu and the 20 setlist entry menus, from the pedal's presets.
+    void RefreshPresetMenus();
+    // Fills the menu with "Factory" and "User" sub-menus of ten presets each: factory presets the
+    // pedal has (with includeFactory), user slots (only those in use with inUseOnly). Items read
+    // "[F|P]NN: TAG | name" (the letter with withPrefix); their short text is the whole text or
+    // the part from the tag on.
+    void FillPresetMenu(CCMenuSelectorEx* menu, bool includeFactory, bool shortTextIsFull, bool withPrefix,
+                        bool inUseOnly, bool clearFirst);
+
+    // Preset files (KalmorProcessFiles.cpp).
+    // 0: export the current preset; 1: the full backup; anything else nothing.
+    void SaveToFile(int mode);
+    void ExportPreset();
+    // Appends the current preset's container to the file's bytes.
+    void WritePresetContainer(std::vector<std::uint8_t>& file);
+    void EncodeEffectSlotChunk(RecordChunk& chunk, int slot, const ChunkTag& tag);
+    void EncodeRecordChunk(RecordChunk& chunk, std::int32_t first, std::int32_t last, RecordIdMap map,
+                           const ChunkTag& tag, std::uint32_t version);
+    void LoadFile();
+    void OpenFile(const std::string& path);
+    // Reads the preset container at the region's position and, unless it is damaged, puts its
+    // values into the page's controls. True when it was complete.
+    bool ReadPresetContainer(FileRegion& region, bool& newer, PresetTag* tag, PresetName* name, bool* storeFlag);
+
+    std::uint32_t m_lastScanMs = 0;
+    PresetTag m_presetTag{};
+    PresetName m_presetName{};
     // The controls of the page by index, filled once on the first look-up with a page manager.
     std::array<CControl*, kParameterTableSize> m_controls{};
     bool m_controlsCached = false;
+    bool m_connected = false;
+    HidDevice m_device;
+    std::array<std::uint8_t, 6> m_version{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    std::array<char, 25> m_deviceId{};  // 24 upper-case hexadecimal digits
+    std::uint32_t m_currentPreset = 0;
+    std::uint8_t m_factoryPresetCount = 0;
+    bool m_locked = false;
+    bool m_edited = false;
+    // Set while the model itself puts pedal values into controls: their changes come back through
+    // ParameterChanged and are stored, but nothing is sent to the pedal.
+    bool m_echoGuard = false;
+    bool m_menusDirty = false;
+    bool m_closePanelPending = false;
+    bool m_firmwareCheckDue = false;
+    bool m_busy = false;
+    bool m_pedalInitiatedLoad = false;
+    std::uint8_t m_setlistCount = 0;
+    std::uint8_t m_setlistSize = 0;
+    std::vector<SetlistRecord> m_setlists;
+
+    // The editor's page; null until the page exists. Set by the editor.
+    PedalPage* m_page = nullptr;
+    // Called by the tick after a reconnect with a full read armed the firmware offer.
+    std::function<void()> m_offerFirmwareUpdate;
 
 private:
+    static constexpr const char* kEditedQuestion =
+        "The current preset has been edited.\n\nDo you want to discard changes and select a new preset?";
+
     // One address-table row read and put into the controls of its index and layer copies.
     void ReadParameterRow(const ParameterAddress& row, bool forced);
     // A value read from the pedal into the control of an index under the echo guard, queued for
     // dispatch; an index without a control gets it in the parameter table.
     void PutPedalValue(std::int32_t index, std::int32_t value, bool forced);
+    // Dispatches the change queue under the echo guard: what the controls then report is stored,
+    // never sent back to the pedal.
+    void DispatchQuietly();
+    // The preset menu (p8) back on the pedal's current preset.
+    void ShowCurrentPreset();
+    void ReadPresetTag(std::uint32_t preset, PresetTag& tag);
+    // The name's second read (characters 16-19) waits for the first to answer when
+    // `partOneAfterPartZero` is set.
+    void ReadPresetName(std::uint32_t preset, PresetName& name, bool partOneAfterPartZero = false);
+    // The table value of an index as the files store it.
+    std::int16_t FileValue(std::int32_t index) const;
+    // Applies a file's values through the page's controls.
+    void ApplyFileValues(std::span<const FileControlValue> values);
 
     // One command with the pedal in use (KalmorProcessLink.cpp). A read clears the reply first.
     bool ReadCommand(const PedalCommand& command, const HidCommandArgs& args, HidReport& reply);

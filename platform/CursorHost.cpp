@@ -9,6 +9,9 @@ namespace {
 class NoCursorHost final : public CursorHost {
 public:
     void SetShape(CursorShape) override {}
+    void Hide() override {}
+    void Show() override {}
+    void Warp(std::int32_t, std::int32_t) override {}
 };
 
 NoCursorHost g_noCursorHost;

@@ -98,6 +98,11 @@ std::optional<std::uint8_t> MacRomanFromCodePoint(char32_t codePoint)
     return static_cast<std::uint8_t>(0x80 + (it - table.begin()));
 }
 
+char32_t CodePointFromMacRoman(std::uint8_t byte)
+{
+    return byte < 0x80 ? char32_t{byte} : HighHalfTable()[byte - 0x80];
+}
+
 std::optional<std::uint8_t> MacCharFromKey(std::uint32_t keysym, char32_t typed)
 {
     for (const SpecialKey& key : kSpecialKeys) {

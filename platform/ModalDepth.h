@@ -23,6 +23,12 @@ public:
     ModalScope& operator=(const ModalScope&) = delete;
 };
 
+// Called on the main thread each time a modal call is about to begin, before its window or menu
+// opens, so that what holds the pointer (a hidden cursor, a mouse capture) lets go of it first.
+// Returns an id for removal.
+std::size_t AddModalBeginObserver(std::function<void()> observer);
+void RemoveModalBeginObserver(std::size_t id);
+
 // Called on the main thread each time the depth falls back to zero, so that whatever waited
 // (posted window messages, a quit request) can go on without polling. Returns an id for removal.
 std::size_t AddModalEndObserver(std::function<void()> observer);

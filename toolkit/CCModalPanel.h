@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "toolkit/CControl.h"
+#include "toolkit/CCPanel.h"
 
 // A panel that the page manager shows modally, such as a dialog. Its kind decides how the
 // manager treats input around it:
@@ -11,12 +11,14 @@
 //   kind 2: a hit query is answered by the panel; an unhandled press inside closes it;
 //   others: as 0, but an unhandled press inside leaves it open.
 // A press outside closes every kind.
-class CCModalPanel : public CControl {
+class CCModalPanel : public CCPanel {
 public:
+    // Sized by its background image, as CCPanel's origin form. The ignored flag is not used.
+    CCModalPanel(const CCPoint& origin, std::int32_t backgroundImageId, std::int32_t modalKind, bool ignored,
+                 CCPageObject* listener, std::uint16_t groupBits);
+    // A panel of the given rect without a background.
     CCModalPanel(const CCRect& rect, std::int32_t modalKind, CCPageObject* listener, std::uint16_t groupBits);
 
-    // The panel itself takes no mouse input; its children still get theirs through the tree.
-    bool OnMouse(CCMouseMsg* msg) override;
     // Unlike a control's, a point over one of the panel's own controls still counts as inside.
     bool HitTest(const CCPoint& point) override;
 

@@ -1,5 +1,7 @@
 #include "toolkit/CCPageManager.h"
 
+#include "platform/ModalDepth.h"
+
 #include "toolkit/CCDrawContext.h"
 #include "toolkit/CCEditCtrl.h"
 #include "toolkit/CCModalPanel.h"
@@ -8,14 +10,17 @@
 #include "toolkit/CControl.h"
 #include "toolkit/CDevProcess.h"
 #include "toolkit/Cursor.h"
+#include "toolkit/KnobDrag.h"
 
 CCPageManager::CCPageManager(const CCRect& rect) : CCPageObject(rect), m_fades(&m_mutex)
 {
     m_timers = std::make_unique<CCTimerSet>(this);
+    m_modalBeginObserver = platform::AddModalBeginObserver([this] { ReleasePointerForModal(); });
 }
 
 CCPageManager::~CCPageManager()
 {
+    platform::RemoveModalBeginObserver(m_modalBeginObserver);
     m_timers.reset();
     // Deleted here, while this is still a page manager, so that every object forgets itself.
     while (m_firstChild != nullptr) {
@@ -294,6 +299,14 @@ void CCPageManager::ForgetObject(CCPageObject* object)
     }
     for (CCPageObject* c = object->m_firstChild; c != nullptr; c = c->m_nextSibling) {
         ForgetObject(c);
+    }
+}
+
+void CCPageManager::ReleasePointerForModal()
+{
+    ShowCursorIfHidden();
+    if (m_capturedObject != nullptr) {
+        m_capturedObject->SetCapture(false);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -92,5 +93,11 @@ public:
 
 private:
     void CloseModalPanel();
+    // Before an alert, dialog or pop-up menu opens: the pointer a knob drag hid comes back and
+    // the capture ends, so that the modal window gets the pointer and the drag does not go on
+    // without a button held once it is over.
+    void ReleasePointerForModal();
     bool DispatchToTree(CCMsg* msg, CCMouseMsg* mouse);
+
+    std::size_t m_modalBeginObserver = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <gdk/gdk.h>
 
+#include "platform/PointerDelta.h"
+
 namespace platform {
 
 namespace {
@@ -19,16 +21,22 @@ const char* const kCursorNames[] = {
 
 GdkCursorHost::~GdkCursorHost()
 {
+    Show();
     for (GdkCursor*& cursor : m_cursors) {
         if (cursor != nullptr) {
             g_object_unref(cursor);
             cursor = nullptr;
         }
     }
+    if (m_blank != nullptr) {
+        g_object_unref(m_blank);
+        m_blank = nullptr;
+    }
 }
 
 void GdkCursorHost::SetWindow(GdkWindow* window)
 {
+    Show();
     m_window = window;
     m_shown = -1;
 }
@@ -45,6 +53,47 @@ void GdkCursorHost::SetShape(CursorShape shape)
     // A theme without the cursor gives null, which shows the window's default pointer.
     gdk_window_set_cursor(m_window, m_cursors[index]);
     m_shown = index;
+}
+
+void GdkCursorHost::Hide()
+{
+    if (m_window == nullptr || m_hidden) {
+        return;
+    }
+    GdkDisplay* display = gdk_window_get_display(m_window);
+    if (m_blank == nullptr) {
+        m_blank = gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR);
+    }
+    // Without owner events every pointer event is reported to the window, also beyond its edges.
+    const GdkGrabStatus status = gdk_seat_grab(gdk_display_get_default_seat(display), m_window,
+                                               GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, m_blank, nullptr, nullptr,
+                                               nullptr);
+    m_hidden = status == GDK_GRAB_SUCCESS;
+}
+
+void GdkCursorHost::Show()
+{
+    if (!m_hidden) {
+        return;
+    }
+    m_hidden = false;
+    if (m_window != nullptr) {
+        gdk_seat_ungrab(gdk_display_get_default_seat(gdk_window_get_display(m_window)));
+    }
+}
+
+void GdkCursorHost::Warp(std::int32_t x, std::int32_t y)
+{
+    GdkDisplay* display = m_window != nullptr ? gdk_window_get_display(m_window) : gdk_display_get_default();
+    if (display == nullptr) {
+        return;
+    }
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    if (pointer == nullptr) {
+        return;
+    }
+    gdk_device_warp(pointer, gdk_display_get_default_screen(display), x, y);
+    MainPointer().NoteWarp(x, y);
 }
 
 }  // namespace platform

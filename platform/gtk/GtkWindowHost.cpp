@@ -121,10 +121,13 @@ bool GtkWindowHost::Create(const char* title, std::int32_t width, std::int32_t h
     gtk_window_set_resizable(window, TRUE);
     gtk_window_set_deletable(window, TRUE);
 
+    // The overlay lets widgets such as the edit field lie over the page.
+    m_overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
     m_area = gtk_drawing_area_new();
     gtk_widget_set_size_request(m_area, width, height);
     gtk_widget_set_can_focus(m_area, TRUE);
-    gtk_container_add(GTK_CONTAINER(m_window), m_area);
+    gtk_container_add(GTK_CONTAINER(m_overlay), m_area);
 
     g_signal_connect(m_window, "delete-event", G_CALLBACK(GtkWindowSignals::OnDelete), this);
     g_signal_connect(m_window, "destroy", G_CALLBACK(GtkWindowSignals::OnDestroy), this);
@@ -160,6 +163,7 @@ void GtkWindowHost::ForgetWindow()
     }
     DropPostedEvents();
     m_window = nullptr;
+    m_overlay = nullptr;
     m_area = nullptr;
 }
 

@@ -46,6 +46,10 @@ public:
     bool IsMapped() const;
     // The GtkWindow, for the GTK backends that need a parent; null when there is none.
     _GtkWidget* NativeWindow() const { return m_window; }
+    // The GtkDrawingArea that shows the page, and the GtkOverlay that holds it, over which
+    // widgets such as the edit field are laid; null when there is no window.
+    _GtkWidget* DrawingArea() const { return m_area; }
+    _GtkWidget* Overlay() const { return m_overlay; }
 
 protected:
     void OnEventPosted(std::uint32_t eventClass, std::uint32_t kind) override;
@@ -67,6 +71,7 @@ private:
     void ScheduleDrain();
 
     _GtkWidget* m_window = nullptr;
+    _GtkWidget* m_overlay = nullptr;
     _GtkWidget* m_area = nullptr;
     bool m_disposing = false;
     std::int32_t m_width = 0;

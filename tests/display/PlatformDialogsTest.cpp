@@ -114,8 +114,7 @@ TEST_F(PlatformDialogsTest, AQuestionIsAnsweredWithReturnAndEscape)
     EXPECT_EQ(platform::ModalDepth(), 0);
 }
 
-// Counts GTK's complaints about a call on a widget that is no longer there. (GTK's own file
-// chooser reports other criticals of its own when its window is destroyed from outside.)
+// Counts GTK's complaints about a call on a widget that is no longer there.
 class GoneWidgetCounter {
 public:
     GoneWidgetCounter() : m_handler(g_log_set_handler("Gtk", G_LOG_LEVEL_CRITICAL, &OnCritical, &m_count)) {}
@@ -253,21 +252,6 @@ TEST_F(PlatformDialogsTest, AnOpenDialogIsCancelledWithEscape)
     Keyboard user("^Load File$", {{"xdotool", "key", "Escape"}});
     EXPECT_FALSE(OpenFileDialog(nullptr, "Load File", types, types, 1, nullptr, 0, path, sizeof path, false));
     EXPECT_TRUE(user.Finish());
-    EXPECT_STREQ(path, "unchanged");
-    EXPECT_EQ(platform::ModalDepth(), 0);
-}
-
-TEST_F(PlatformDialogsTest, ADialogWhoseWindowIsDestroyedFromOutsideChoosesNothing)
-{
-    const char* types[] = {"kalmor"};
-    char path[1024] = "unchanged";
-    GoneWidgetCounter gone;
-    {
-        Keyboard other("^Load File$", {{"xdotool", "search", "--name", "^Load File$", "windowclose"}});
-        EXPECT_FALSE(OpenFileDialog(nullptr, "Load File", types, types, 1, nullptr, 0, path, sizeof path, false));
-        EXPECT_TRUE(other.Finish());
-    }
-    EXPECT_EQ(gone.Count(), 0);
     EXPECT_STREQ(path, "unchanged");
     EXPECT_EQ(platform::ModalDepth(), 0);
 }

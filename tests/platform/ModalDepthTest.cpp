@@ -65,6 +65,34 @@ TEST(ModalDepthTest, AnObserverThatOpensAnotherModalLoopHoldsBackTheRest)
     platform::RemoveModalEndObserver(second);
 }
 
+TEST(ModalDepthTest, BeginObserversRunBeforeEveryModalCallOpens)
+{
+    // What the alert saw of the observers, and the depth each observer ran at.
+    std::vector<int> observedAt;
+    platform::FakeAlertHost alerts;
+    alerts.WhileOpen([&](const platform::FakeAlertHost::Call&) { observedAt.push_back(-1); });
+    std::size_t second = 0;
+    const std::size_t first = platform::AddModalBeginObserver([&] {
+        observedAt.push_back(platform::ModalDepth());
+        platform::RemoveModalBeginObserver(second);  // removed meanwhile: not called this time
+    });
+    second = platform::AddModalBeginObserver([&] { observedAt.push_back(100); });
+    platform::GetAlertHost()->Show({platform::AlertLevel::Plain, "title", "", "OK", "", "", nullptr});
+    EXPECT_EQ(observedAt, (std::vector<int>{0, -1}));
+
+    observedAt.clear();
+    {
+        platform::ModalScope outer;
+        platform::ModalScope nested;  // every modal call begins with them, nested ones too
+    }
+    EXPECT_EQ(observedAt, (std::vector<int>{0, 1}));
+
+    platform::RemoveModalBeginObserver(first);
+    observedAt.clear();
+    { platform::ModalScope modal; }
+    EXPECT_TRUE(observedAt.empty());
+}
+
 TEST(ModalDepthTest, AlertsRaiseTheDepthAndOpenOverTheRegisteredMainWindow)
 {
     platform::FakeAlertHost alerts;

@@ -342,7 +342,7 @@ TEST_F(CCPageManagerTest, RemovedAndDeletedObjectsAreForgottenEverywhere)
     // A panel holding a hovered, captured control and a text box with an open editor.
     auto* panel = new Probe(m_log, {0, 100, 200, 200});
     auto* inner = new ProbeControl(m_log, 12, {10, 10, 50, 30});
-    auto* box = new CCTextCtrl(kIdNone, {60, 10, 100, 22}, nullptr, 0);
+    auto* box = new CCTextCtrl(kIdNone, {60, 10, 100, 22}, 0, nullptr, 0);
     panel->AddChild(inner);
     panel->AddChild(box);
     m_page->AddChild(panel);
@@ -404,7 +404,7 @@ TEST_F(CCPageManagerTest, UpdateLevelsBalanceEvenWhenEndedTooOften)
 
 TEST_F(CCPageManagerTest, InlineEditorReplacesItsPredecessorAndGoesWithItsBox)
 {
-    auto* box = new CCTextCtrl(20, {10, 40, 50, 52}, nullptr, 0);
+    auto* box = new CCTextCtrl(20, {10, 40, 50, 52}, 0, nullptr, 0);
     m_page->AddChild(box);
     auto* first = new CCEditCtrl(20, box->m_rect, box, "one", 16);
     EXPECT_EQ(m_manager.m_inlineEditor, first);

@@ -213,7 +213,7 @@ TEST_F(ValueTextTest, ControlDrawsItsParameterTextInsideTheLabelRect)
     EXPECT_EQ(m_control->m_hoveredDrawn, 1);
 
     // With an attached text box the box shows the value instead.
-    auto* box = new CCTextCtrl(kIdNone, {0, 0, 10, 10}, nullptr, 0);
+    auto* box = new CCTextCtrl(kIdNone, {0, 0, 10, 10}, 0, nullptr, 0);
     m_manager->AddChild(box);
     m_control->AttachTextCtrl(box);
     EXPECT_STREQ(box->Text(), "-42");

@@ -512,7 +512,7 @@ TEST_F(BoundControlTest, AttachedTextBoxShowsTheParameterTextAndFollowsTheContro
 {
     ProbeControl* knob = Add(7, -1000, 1000);
     knob->m_valueText = std::make_unique<char[]>(kValueTextSize);
-    auto* box = new CCTextCtrl(kIdNone, {10, 40, 50, 52}, nullptr, 0);
+    auto* box = new CCTextCtrl(kIdNone, {10, 40, 50, 52}, 0, nullptr, 0);
     m_page->AddChild(box);
     m_model.m_int->SetValue(-12.0f);
     knob->AttachTextCtrl(box);
