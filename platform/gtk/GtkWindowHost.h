@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <shared_mutex>
 
@@ -46,6 +47,8 @@ public:
     bool IsMapped() const;
     // The GtkWindow, for the GTK backends that need a parent; null when there is none.
     _GtkWidget* NativeWindow() const { return m_window; }
+    // Called on the main thread after each paint of the content, for measurements of the program.
+    void SetPaintObserver(std::function<void()> observer) { m_paintObserver = std::move(observer); }
     // The GtkDrawingArea that shows the page, and the GtkOverlay that holds it, over which
     // widgets such as the edit field are laid; null when there is no window.
     _GtkWidget* DrawingArea() const { return m_area; }
@@ -81,6 +84,8 @@ private:
     PixelRect m_frame;
     unsigned m_drainSource = 0;
     std::size_t m_modalEndObserver = 0;
+
+    std::function<void()> m_paintObserver;
 
     InputTranslator m_input;
     Press m_lastPress;

@@ -53,5 +53,11 @@ std::vector<TestImage> MakeTestImages()
                           p[2] = 90;
                           p[3] = 0;
                       })});
+    images.push_back({kPageBackgroundImage, "page-background", Make(640, 650, false, [](std::int32_t, std::int32_t y, std::uint8_t* p) {
+                          const std::uint8_t shade = std::uint8_t(72 - y / 13);
+                          p[0] = shade;
+                          p[1] = std::uint8_t(shade + 6);
+                          p[2] = std::uint8_t(shade + 4);
+                      })});
     return images;
 }

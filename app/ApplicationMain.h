@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class CMacPanel;
+
+namespace platform {
+class EventLoop;
+class WindowHost;
+}
+
+// What the program runs on, chosen once by its main: the event loop and the host of the main
+// window. The backends of the other platform services are in place before ApplicationMain runs.
+struct ApplicationPlatform {
+    platform::EventLoop* loop = nullptr;
+    platform::WindowHost* window = nullptr;
+    // Called once the main window has been shown; may be empty.
+    std::function<void(CMacPanel& panel)> windowShown;
+};
+
+// The whole run of the editor: the toolkit set up, the application strings and hooks, the main
+// window opened and the event loop run until the program quits, then everything torn down in
+// order. Returns 0.
+int ApplicationMain(const ApplicationPlatform& platform);
+
+// The image id of the controls' default bitmap font, with its cell width. No pack holds a strip
+// under this id, so the controls draw their texts with their own fonts only.
+inline constexpr std::int32_t kDefaultBitmapFontImage = 1000;
+std::int32_t DefaultBitmapFontProvider(std::uint8_t* cellWidth);

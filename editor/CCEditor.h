@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/AEffEditor.h"
+#include "platform/WindowEvent.h"
+#include "toolkit/CCPageManager.h"
+
+class CBackPage;
+class CCDrawContext;
+class CEditorHostWindow;
+class CPrefs;
+class KalmorProcess;
+
+namespace platform {
+class WindowHost;
+}
+
+inline constexpr std::uint16_t kEditorWidth = 640;
+inline constexpr std::uint16_t kEditorHeight = 650;
+inline constexpr std::uint32_t kEditorTickMs = 40;
+
+// Tags up to this one are the pedal's parameters and setlist fields.
+inline constexpr std::int32_t kLastPedalTag = 282;
+// Value changes with these ids are editor commands.
+inline constexpr std::int32_t kFirstCommand = 291;
+inline constexpr std::int32_t kLastCommand = 318;
+inline constexpr std::int32_t kCmdStayOnTop = 299;
+
+// The editor of the effect and, at the same time, the page manager of its window: it owns the
+// two drawing contexts, translates the window's input into toolkit messages, makes the session
+// (pedal model, page, preferences, the 40 ms tick) and routes every control change that reaches
+// the page manager.
+class CCEditor : public platform::AEffEditor, public CCPageManager, public platform::WindowEventHandler {
+public:
+    explicit CCEditor(platform::AudioEffect* effect);
+    ~CCEditor() override;
+
+    // Takes the window, makes the drawing contexts, installs the input handler and makes the
+    // session; drawing stays off until the main window turns it on. Always true.
+    bool open(platform::WindowHost* window) override;
+    void close() override;
+
+    virtual void CreateSession();
+    virtual void PrepareSession() {}
+    virtual void InitSession() {}
+    void FlushRect(const CCRect& rect) override;
+    bool HandleManagerMessage(CCMsg* msg) override;
+
+    void CreateDrawContexts();
+    // The window's input, translated under the page-manager lock (CCEditorInput.cpp). True when
+    // the event counts as handled; an unhandled press lets the window be dragged.
+    bool OnWindowEvent(platform::WindowEvent& event) override;
+    bool HandleWindowEvent(platform::WindowEvent& event);
+    bool OnCommand(CCMsg* msg);
+
+    // Pedal models of editors that are gone. The program keeps them until it ends; a test
+    // that made editors deletes them with this once it is done with them.
+    static void DeleteRetiredModels();
+
+    CCDrawContext* m_windowContext = nullptr;    // owned
+    bool m_mouseTracking = false;
+    bool m_handlerInstalled = false;
+    CCDrawContext* m_offscreenContext = nullptr;  // owned; also the page manager's m_offscreen
+    CBackPage* m_page = nullptr;                  // owned by the page tree
+    std::int32_t m_backgroundImageId = 0;
+    std::uint16_t m_width = 0;
+    std::uint16_t m_height = 0;
+    CCRect m_editorRect;
+    KalmorProcess* m_process = nullptr;  // lives on after the editor (see DeleteRetiredModels)
+    CPrefs* m_prefs = nullptr;           // owned
+    CEditorHostWindow* m_mainWindow = nullptr;
+
+private:
+    bool TranslateMouse(const platform::WindowEvent& event);
+    void UpdateVerticalOffset();
+};

@@ -1,0 +1,42 @@
+#include "platform/gtk/GtkDesktop.h"
+
+#include <gtk/gtk.h>
+
+#include "platform/AlertHost.h"
+#include "platform/CursorHost.h"
+#include "platform/EventLoopTimers.h"
+#include "platform/FileDialogHost.h"
+#include "platform/PreferenceStore.h"
+#include "platform/UrlOpener.h"
+#include "platform/gtk/GtkWindowHost.h"
+
+namespace platform {
+
+GtkDesktop::GtkDesktop()
+{
+    SetEventLoopTimers(&m_timers);
+    SetAlertHost(&m_alerts);
+    SetFileDialogHost(&m_dialogs);
+    SetUrlOpener(&m_urls);
+    SetCursorHost(&m_cursors);
+    SetPreferenceBackend(&m_preferences);
+}
+
+GtkDesktop::~GtkDesktop()
+{
+    SetPreferenceBackend(nullptr);
+    SetCursorHost(nullptr);
+    m_cursors.SetWindow(nullptr);
+    SetUrlOpener(nullptr);
+    SetFileDialogHost(nullptr);
+    SetAlertHost(nullptr);
+    SetEventLoopTimers(nullptr);
+}
+
+void GtkDesktop::ShowCursorsIn(const GtkWindowHost& window)
+{
+    GtkWidget* native = window.NativeWindow();
+    m_cursors.SetWindow(native != nullptr ? gtk_widget_get_window(native) : nullptr);
+}
+
+}  // namespace platform
