@@ -43,6 +43,17 @@ gboolean QuitLoop(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
+// The page's window went (destroyed from outside) while the menu was up: no item can be chosen
+// any more, and the orphaned menu would keep the nested loop, and so the modal depth, for ever.
+void OnAreaDestroyed(GtkWidget*, gpointer data)
+{
+    auto* state = static_cast<RunState*>(data);
+    state->over = true;
+    if (state->loop != nullptr) {
+        g_main_loop_quit(state->loop);
+    }
+}
+
 // GTK deactivates the menu before it activates the chosen item: the loop ends only once that
 // has run.
 void OnDeactivate(GtkMenuShell*, gpointer data)
@@ -110,8 +121,13 @@ std::optional<PopupMenuChoice> GtkPopupMenuHost::Run(const PopupMenuTree& tree, 
     RunState state;
     std::vector<std::int32_t> path;
     GtkWidget* menu = BuildMenu(tree, tree.menus.front(), state, path);
+    // Our own reference: destroying the page's window takes the attached menu with it.
+    g_object_ref_sink(menu);
     gtk_menu_attach_to_widget(GTK_MENU(menu), area, nullptr);
     g_signal_connect(menu, "deactivate", G_CALLBACK(&OnDeactivate), &state);
+    GtkWidget* watchedArea = area;
+    g_object_add_weak_pointer(G_OBJECT(area), reinterpret_cast<gpointer*>(&watchedArea));
+    const gulong areaDestroyed = g_signal_connect(area, "destroy", G_CALLBACK(&OnAreaDestroyed), &state);
 
     const GdkRectangle rect{anchor.rect.left, anchor.rect.top, std::max(anchor.rect.Width(), 1),
                             std::max(anchor.rect.Height(), 1)};
@@ -128,9 +144,14 @@ std::optional<PopupMenuChoice> GtkPopupMenuHost::Run(const PopupMenuTree& tree, 
     if (state.quitSource != 0) {
         g_source_remove(state.quitSource);
     }
+    if (watchedArea != nullptr) {
+        g_signal_handler_disconnect(watchedArea, areaDestroyed);
+        g_object_remove_weak_pointer(G_OBJECT(watchedArea), reinterpret_cast<gpointer*>(&watchedArea));
+    }
     g_signal_handlers_disconnect_by_data(menu, &state);
     gtk_widget_destroy(menu);
-    return state.choice;
+    g_object_unref(menu);
+    return watchedArea != nullptr ? state.choice : std::nullopt;
 }
 
 }  // namespace platform

@@ -264,6 +264,20 @@ TEST_F(ControlPlatformOnDisplay, PopupMenuWithoutAWindowChoosesNothing)
     EXPECT_FALSE(user.firstHasSubmenu);
 }
 
+TEST_F(ControlPlatformOnDisplay, PopupMenuEndsWhenThePageWindowIsDestroyedUnderIt)
+{
+    platform::GtkPopupMenuHost menus(*host);
+    platform::PopupMenuTree tree;
+    tree.menus = {{1, {{"One", false, false, 0}, {"Two", false, false, 0}}}};
+    GtkWidget* toplevel = gtk_widget_get_toplevel(host->DrawingArea());
+    MenuUser user(host->DrawingArea(), [toplevel](GtkMenuShell*) { gtk_widget_destroy(toplevel); });
+    g_timeout_add(50, &MenuUser::Run, &user);
+    PressOpensMenu press(*host, menus, tree, {{10, 10, 60, 26}, 0, 0});
+    EXPECT_EQ(press.Press(), std::nullopt);
+    EXPECT_EQ(user.modalDepth, 1);
+    EXPECT_EQ(platform::ModalDepth(), 0) << "quit requests and posted messages may go on";
+}
+
 // The edit field laid into the overlay, or null.
 GtkWidget* FindEntry(GtkWidget* overlay)
 {
