@@ -56,6 +56,17 @@ public:
         bus->ClearTranscript();
     }
 
+    // Puts the pedal on a preset as its own footswitch would, and the model after it.
+    void PedalOn(std::uint8_t wireByte)
+    {
+        HidReport select{};
+        select[0] = wireByte;
+        HidDevice::Transact(model.m_device, false, kPresetCurrent.group, kPresetCurrent.number, {}, select);
+        model.ReadFromPedal(false);
+        ConsumePedalStatus();
+        Forget();
+    }
+
     ParameterTable& Table() { return *model.GetParameterTable(); }
 
     // Every command the model sent (failed attempts too), as "R 4/4 0,0,0,0" for a read and
