@@ -1,8 +1,8 @@
 #include "app/CBaseWindow.h"
-#include "editor/WindowInput.h"
 #include "platform/EventLoop.h"
 #include "platform/WindowHost.h"
 #include "toolkit/CCPageManager.h"
+#include "toolkit/WindowInput.h"
 
 using platform::WindowEvent;
 using platform::WindowEventKind;
@@ -35,23 +35,8 @@ void CBaseWindow::UnlockPages()
 
 bool CBaseWindow::TranslateInput(const WindowEvent& event)
 {
-    switch (event.kind) {
-    case WindowEventKind::kKeyDown:
-    case WindowEventKind::kKeyUp: {
-        CCMsg key(event.kind == WindowEventKind::kKeyDown ? kMsgKeyDown : kMsgKeyUp, event.character);
-        DispatchMessage(&key);
+    if (TranslateKeyOrExit(event, m_mouseTracking, [this](CCMsg* message) { DispatchMessage(message); })) {
         return true;
-    }
-    case WindowEventKind::kMouseExited:
-        if (m_mouseTracking) {
-            m_mouseTracking = false;
-            CCMouseMsg up;
-            up.m_type = kMsgMouseUp;
-            DispatchMessage(&up);
-        }
-        return true;
-    default:
-        break;
     }
     if (!IsPointerEvent(event.kind)) {
         return false;
@@ -65,11 +50,9 @@ bool CBaseWindow::TranslateInput(const WindowEvent& event)
     std::int32_t id = 0;
     switch (event.kind) {
     case WindowEventKind::kMouseDown:
+        type = MouseDownType(event);
         if (event.clickCount == 1) {
-            type = primary ? kMsgMouseDown : kMsgOtherMouseDown;
             m_mouseTracking = true;
-        } else {
-            type = primary ? kMsgMouseMultiClick : kMsgOtherMultiClick;
         }
         break;
     case WindowEventKind::kMouseUp:

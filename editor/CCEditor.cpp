@@ -48,18 +48,7 @@ CCEditor::~CCEditor()
     }
     delete m_prefs;
     m_prefs = nullptr;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        m_offscreen = nullptr;
-        if (m_handlerInstalled && SystemWindow() != nullptr) {
-            SystemWindow()->RemoveEventHandler(this);
-        }
-        m_handlerInstalled = false;
-        delete m_offscreenContext;
-        m_offscreenContext = nullptr;
-        delete m_windowContext;
-        m_windowContext = nullptr;
-    }
+    ReleaseWindow();
     if (m_process != nullptr) {
         m_process->m_pageManager = nullptr;
         RetiredModels().push_back(m_process);
@@ -199,6 +188,13 @@ void CCEditor::FlushRect(const CCRect& rect)
 void CCEditor::close()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    ReleaseWindow();
+    AEffEditor::close();
+}
+
+void CCEditor::ReleaseWindow()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_offscreen = nullptr;
     if (m_handlerInstalled && SystemWindow() != nullptr) {
         SystemWindow()->RemoveEventHandler(this);
@@ -208,5 +204,4 @@ void CCEditor::close()
     m_offscreenContext = nullptr;
     delete m_windowContext;
     m_windowContext = nullptr;
-    AEffEditor::close();
 }

@@ -74,4 +74,6 @@ public:
 private:
     bool TranslateMouse(const platform::WindowEvent& event);
     void UpdateVerticalOffset();
+    // Stops listening to the window and drops both drawing contexts.
+    void ReleaseWindow();
 };

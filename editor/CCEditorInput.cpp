@@ -1,10 +1,10 @@
 #include <mutex>
 
 #include "editor/CCEditor.h"
-#include "editor/WindowInput.h"
 #include "platform/WindowHost.h"
 #include "toolkit/CCDrawContext.h"
 #include "toolkit/KnobDrag.h"
+#include "toolkit/WindowInput.h"
 
 using platform::WindowEvent;
 using platform::WindowEventKind;
@@ -17,21 +17,10 @@ bool CCEditor::OnWindowEvent(WindowEvent& event)
 bool CCEditor::HandleWindowEvent(WindowEvent& event)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    switch (event.kind) {
-    case WindowEventKind::kKeyDown:
-    case WindowEventKind::kKeyUp: {
-        CCMsg key(event.kind == WindowEventKind::kKeyDown ? kMsgKeyDown : kMsgKeyUp, event.character);
-        DispatchEvent(&key);
+    if (TranslateKeyOrExit(event, m_mouseTracking, [this](CCMsg* message) { DispatchEvent(message); })) {
         return true;
     }
-    case WindowEventKind::kMouseExited:
-        if (m_mouseTracking) {
-            m_mouseTracking = false;
-            CCMouseMsg up;
-            up.m_type = kMsgMouseUp;
-            DispatchEvent(&up);
-        }
-        return true;
+    switch (event.kind) {
     case WindowEventKind::kActivated:
         UpdateVerticalOffset();
         return false;
@@ -56,12 +45,9 @@ bool CCEditor::TranslateMouse(const WindowEvent& event)
             return false;
         }
         CloseInlineEditor();
-        std::int16_t type;
+        const std::int16_t type = MouseDownType(event);
         if (event.clickCount == 1) {
-            type = primary ? kMsgMouseDown : kMsgOtherMouseDown;
             m_mouseTracking = true;
-        } else {
-            type = primary ? kMsgMouseMultiClick : kMsgOtherMultiClick;
         }
         CCMouseMsg msg = MouseMsgFromEvent(type, event);
         return DispatchEvent(&msg);

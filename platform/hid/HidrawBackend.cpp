@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/Utf8.h"
+
 namespace platform {
 
 namespace {
@@ -31,26 +33,11 @@ std::optional<std::string> SerialToUtf8(const std::wstring& serial)
     std::string out;
     for (wchar_t wide : serial) {
         const auto c = static_cast<std::uint32_t>(wide);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            if (c >= 0xD800 && c <= 0xDFFF) {
-                return std::nullopt;
-            }
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c <= 0x10FFFF) {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
+        // A surrogate half or a value past the last character is no character.
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
             return std::nullopt;
         }
+        AppendUtf8(out, static_cast<char32_t>(c));
     }
     return out;
 }

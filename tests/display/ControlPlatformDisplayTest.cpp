@@ -19,6 +19,7 @@
 #include "platform/gtk/GtkPopupMenuHost.h"
 #include "platform/gtk/GtkStartup.h"
 #include "platform/gtk/GtkWindowHost.h"
+#include "tests/display/DisplayTestHelpers.h"
 
 namespace {
 
@@ -47,16 +48,7 @@ protected:
 
     bool PumpUntil(const std::function<bool()>& done, std::uint32_t timeoutMs = 3000)
     {
-        platform::Clock& clock = platform::GetClock();
-        const std::uint32_t deadline = clock.NowMs() + timeoutMs;
-        while (!done()) {
-            if (platform::DeadlineReached(clock.NowMs(), deadline)) {
-                return false;
-            }
-            loop.RunPendingEvents();
-            clock.SleepFor(5);
-        }
-        return true;
+        return PumpLoopUntil(loop, done, timeoutMs);
     }
     void Pump(std::uint32_t ms) { PumpUntil([] { return false; }, ms); }
 

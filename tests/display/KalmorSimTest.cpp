@@ -23,28 +23,11 @@
 #include "app/PreferenceWord.h"
 #include "platform/PreferenceStore.h"
 #include "platform/gtk/KeyFilePreferences.h"
+#include "tests/display/DisplayTestHelpers.h"
 
 extern char** environ;
 
 namespace {
-
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return out;
-    }
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
-        out += buffer.data();
-    }
-    pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) {
-        out.pop_back();
-    }
-    return out;
-}
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000)
 {

@@ -22,6 +22,7 @@
 #include "platform/gtk/GtkStartup.h"
 #include "platform/gtk/GtkWindowCapture.h"
 #include "platform/gtk/GtkWindowHost.h"
+#include "tests/display/DisplayTestHelpers.h"
 
 namespace {
 
@@ -31,24 +32,6 @@ using platform::WindowEventKind;
 
 constexpr int kPageWidth = 640;
 constexpr int kPageHeight = 650;
-
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return out;
-    }
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
-        out += buffer.data();
-    }
-    pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) {
-        out.pop_back();
-    }
-    return out;
-}
 
 // A page of one colour, top-down R, G, B, X, with a rectangle of another.
 struct Page {
@@ -124,16 +107,7 @@ protected:
 
     bool PumpUntil(const std::function<bool()>& done, std::uint32_t timeoutMs = 3000)
     {
-        platform::Clock& clock = platform::GetClock();
-        const std::uint32_t deadline = clock.NowMs() + timeoutMs;
-        while (!done()) {
-            if (platform::DeadlineReached(clock.NowMs(), deadline)) {
-                return false;
-            }
-            loop.RunPendingEvents();
-            clock.SleepFor(5);
-        }
-        return true;
+        return PumpLoopUntil(loop, done, timeoutMs);
     }
 
     void Pump(std::uint32_t ms)

@@ -65,16 +65,6 @@ public:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    void PedalOn(std::uint8_t wireByte)
-    {
-        HidReport select{};
-        select[0] = wireByte;
-        HidDevice::Transact(model.m_device, false, kPresetCurrent.group, kPresetCurrent.number, {}, select);
-        model.ReadFromPedal(false);
-        ConsumePedalStatus();
-        Forget();
-    }
-
     // Exports the current preset under the name and returns the file's bytes.
     std::vector<std::uint8_t> Export(const std::string& name)
     {

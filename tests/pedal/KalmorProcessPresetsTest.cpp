@@ -41,17 +41,6 @@ public:
         ConnectQuietly();
     }
 
-    // Puts the pedal on a preset as its own footswitch would, and the model after it.
-    void PedalOn(std::uint8_t wireByte)
-    {
-        HidReport select{};
-        select[0] = wireByte;
-        HidDevice::Transact(model.m_device, false, kPresetCurrent.group, kPresetCurrent.number, {}, select);
-        model.ReadFromPedal(false);
-        ConsumePedalStatus();
-        Forget();
-    }
-
     void EditOnPedal()
     {
         pedal->TurnKnob({6, 1, 0, 0}, -33);

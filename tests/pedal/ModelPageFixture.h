@@ -11,6 +11,7 @@
 #include "platform/fake/FakeAlertHost.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeFileDialogHost.h"
+#include "tests/pedal/CommandReportText.h"
 #include "tests/pedal/TestPedalPage.h"
 #include "tests/sim/ScopedSimulatedPedalBus.h"
 #include "toolkit/ParameterTable.h"
@@ -55,6 +56,17 @@ public:
         bus->ClearTranscript();
     }
 
+    // Puts the pedal on a preset as its own footswitch would, and the model after it.
+    void PedalOn(std::uint8_t wireByte)
+    {
+        HidReport select{};
+        select[0] = wireByte;
+        HidDevice::Transact(model.m_device, false, kPresetCurrent.group, kPresetCurrent.number, {}, select);
+        model.ReadFromPedal(false);
+        ConsumePedalStatus();
+        Forget();
+    }
+
     ParameterTable& Table() { return *model.GetParameterTable(); }
 
     // Every command the model sent (failed attempts too), as "R 4/4 0,0,0,0" for a read and
@@ -66,13 +78,13 @@ public:
         const auto& transcript = bus->Transcript();
         for (std::size_t i = 0; i < transcript.size(); ++i) {
             const auto& entry = transcript[i];
-            if (entry.direction != sim::SimulatedPedalBus::Direction::kOut || !IsCommand(entry.bytes)) {
+            if (entry.direction != sim::SimulatedPedalBus::Direction::kOut || !IsCommandReport(entry.bytes)) {
                 continue;
             }
-            std::string text = Describe(entry.bytes);
+            std::string text = DescribeCommand(entry.bytes);
             if (entry.bytes[4] == 0 && entry.delivered && i + 1 < transcript.size() &&
                 transcript[i + 1].direction == sim::SimulatedPedalBus::Direction::kOut &&
-                !IsCommand(transcript[i + 1].bytes)) {
+                !IsCommandReport(transcript[i + 1].bytes)) {
                 text += " =" + Hex(transcript[i + 1].bytes);
             }
             commands.push_back(text);
@@ -140,21 +152,6 @@ public:
             shown.push_back(call.title + ": " + call.message);
         }
         return shown;
-    }
-
-    static bool IsCommand(const sim::Report& bytes)
-    {
-        const std::uint32_t signature = settings::kCommandSignature;
-        return bytes[0] == static_cast<std::uint8_t>(signature) && bytes[1] == static_cast<std::uint8_t>(signature >> 8) &&
-               bytes[2] == static_cast<std::uint8_t>(signature >> 16) &&
-               bytes[3] == static_cast<std::uint8_t>(signature >> 24);
-    }
-
-    static std::string Describe(const sim::Report& bytes)
-    {
-        return std::string(bytes[4] ? "R " : "W ") + std::to_string(bytes[5]) + "/" + std::to_string(bytes[6]) + " " +
-               std::to_string(bytes[8]) + "," + std::to_string(bytes[9]) + "," + std::to_string(bytes[10]) + "," +
-               std::to_string(bytes[11]);
     }
 
     static std::string Hex(const sim::Report& bytes)

@@ -1,4 +1,4 @@
-#include "editor/WindowInput.h"
+#include "toolkit/WindowInput.h"
 
 bool IsPointerEvent(platform::WindowEventKind kind)
 {
@@ -28,4 +28,13 @@ CCMouseMsg MouseMsgFromEvent(std::int16_t type, const platform::WindowEvent& eve
     msg.m_shift = (event.modifiers & platform::kModifierShift) != 0 ? 1 : 0;
     msg.m_control = (event.modifiers & platform::kModifierControl) != 0 ? 1 : 0;
     return msg;
+}
+
+std::int16_t MouseDownType(const platform::WindowEvent& event)
+{
+    const bool primary = event.button == platform::kButtonPrimary;
+    if (event.clickCount == 1) {
+        return primary ? kMsgMouseDown : kMsgOtherMouseDown;
+    }
+    return primary ? kMsgMouseMultiClick : kMsgOtherMultiClick;
 }
