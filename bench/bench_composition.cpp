@@ -11,6 +11,7 @@
 #include "BenchRatio.h"
 #include "toolkit/CCBitmap.h"
 #include "toolkit/CCDrawContext.h"
+#include "toolkit/PixelBlend.h"
 
 namespace {
 
@@ -163,6 +164,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("blending rows: %s\n", ActiveBlendKernels().name);
     reporter.PrintRatio("OursComposePage", "CairoComposePage", 1.0);
     for (Placed& p : Scene()) {
         cairo_surface_destroy(p.surface);

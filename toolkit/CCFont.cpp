@@ -3,24 +3,15 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "toolkit/CCFontManager.h"
+#include "toolkit/CCGlyphCache.h"
 #include "toolkit/EmbeddedFonts.h"
-
-namespace {
-
-// Character codes are the text's bytes taken as unsigned, so bytes above 0x7F look up
-// U+0080 to U+00FF rather than a negative code no character map holds.
-FT_ULong CharCode(char c)
-{
-    return static_cast<unsigned char>(c);
-}
-
-}  // namespace
 
 CCFont::CCFont(const TextStyle& style, const unsigned char* data, std::size_t size)
     : m_style(style), m_colour(style.colour)
@@ -39,6 +30,7 @@ CCFont::~CCFont()
 {
     if (m_face != nullptr) {
         std::lock_guard<std::recursive_mutex> lock(CCFontManager::Lock());
+        CCFontManager::ReleaseGlyphFace(m_glyphFace);
         FT_Done_Face(m_face);
         m_face = nullptr;
     }
@@ -77,6 +69,17 @@ void CCFont::OpenFace(const unsigned char* data, std::size_t size)
     const FT_F26Dot6 width =
         static_cast<FT_F26Dot6>((unsigned{m_style.pointSize} * 64u * unsigned{m_style.widthPercent}) / 100u);
     FT_Set_Char_Size(m_face, width, height, 72, 0);
+    // Character codes are the text's bytes taken as unsigned, so bytes above 0x7F look up
+    // U+0080 to U+00FF rather than a negative code no character map holds.
+    for (unsigned code = 0; code < m_glyphIndex.size(); ++code) {
+        m_glyphIndex[code] = FT_Get_Char_Index(m_face, code);
+    }
+    // Faces with bitmap strikes are left out of the glyph cache: their bitmaps do not follow the
+    // pen's fraction the way rendered outlines do.
+    if (!FT_HAS_FIXED_SIZES(m_face)) {
+        m_glyphFace = CCFontManager::AcquireGlyphFace(
+            {face.bytes, face.size, static_cast<std::int64_t>(width), static_cast<std::int64_t>(height), LoadFlags()});
+    }
     MeasureExtents();
 }
 
@@ -90,7 +93,7 @@ void CCFont::MeasureExtents()
     m_ascent = 0;
     m_descent = 0;
     for (const char c : {'l', 'y'}) {
-        const FT_UInt index = FT_Get_Char_Index(m_face, CharCode(c));
+        const FT_UInt index = GlyphIndex(c);
         if (FT_Load_Glyph(m_face, index, LoadFlags()) != 0) {
             continue;
         }
@@ -124,44 +127,86 @@ long CCFont::Advance(long advanceX) const
     return m_style.spacingPercent != 0 ? advanceX + (long{m_style.spacingPercent} * advanceX) / 100 : advanceX;
 }
 
+bool CCFont::MeasureGlyph(CCGlyphCache* cache, unsigned glyph, long penX, long box[4], long& advanceX)
+{
+    // What FT_Glyph_Get_CBox gives for the outline moved by the pen: its points' box moved and
+    // fitted outwards to whole pixels. (An outline without points has the box {0, 0, 0, 0},
+    // which stays without height wherever the pen is, so it never counts as ink either way.)
+    auto fit = [&](const GlyphMetrics& m) {
+        box[0] = (m.xMin + penX) & ~63L;
+        box[1] = m.yMin & ~63L;
+        box[2] = (m.xMax + penX + 63) & ~63L;
+        box[3] = (m.yMax + 63) & ~63L;
+        advanceX = m.advanceX;
+    };
+    if (cache != nullptr) {
+        if (const GlyphMetrics* kept = cache->FindMetrics(m_glyphFace, glyph)) {
+            fit(*kept);
+            return true;
+        }
+    }
+    if (FT_Load_Glyph(m_face, glyph, LoadFlags()) != 0) {
+        return false;
+    }
+    const FT_GlyphSlot slot = m_face->glyph;
+    if (cache != nullptr && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_BBox raw;
+        FT_Outline_Get_CBox(&slot->outline, &raw);
+        const GlyphMetrics m{raw.xMin, raw.yMin, raw.xMax, raw.yMax, slot->advance.x};
+        cache->AddMetrics(m_glyphFace, glyph, m);
+        fit(m);
+        return true;
+    }
+    FT_Glyph copy = nullptr;
+    if (FT_Get_Glyph(slot, &copy) != 0) {
+        return false;
+    }
+    FT_Vector pen{penX, 0};
+    FT_Glyph_Transform(copy, nullptr, &pen);
+    FT_BBox fitted;
+    FT_Glyph_Get_CBox(copy, FT_GLYPH_BBOX_GRIDFIT, &fitted);
+    box[0] = fitted.xMin;
+    box[1] = fitted.yMin;
+    box[2] = fitted.xMax;
+    box[3] = fitted.yMax;
+    advanceX = slot->advance.x;
+    FT_Done_Glyph(copy);
+    return true;
+}
+
 TextBox CCFont::GetTextBox(const char* text)
 {
     std::lock_guard<std::recursive_mutex> lock(CCFontManager::Lock());
     if (m_face == nullptr) {
         return {};
     }
-    FT_Vector pen{0, 0};
+    CCGlyphCache* cache = m_glyphFace != 0 ? CCFontManager::GlyphCache() : nullptr;
+    long penX = 0;
     FT_UInt previous = 0;
     bool inked = false;
     FT_BBox ink{0, 0, 0, 0};
     const std::size_t length = text != nullptr ? std::strlen(text) : 0;
     for (std::size_t i = 0; i < length; ++i) {
-        const FT_UInt index = FT_Get_Char_Index(m_face, CharCode(text[i]));
-        Kern(previous, index, pen.x);
+        const FT_UInt index = GlyphIndex(text[i]);
+        Kern(previous, index, penX);
         previous = index;
-        if (FT_Load_Glyph(m_face, index, LoadFlags()) != 0) {
+        long box[4];
+        long advanceX = 0;
+        if (!MeasureGlyph(cache, index, penX, box, advanceX)) {
             continue;
         }
-        FT_Glyph glyph = nullptr;
-        if (FT_Get_Glyph(m_face->glyph, &glyph) != 0) {
-            continue;
-        }
-        FT_Glyph_Transform(glyph, nullptr, &pen);
-        FT_BBox box;
-        FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_GRIDFIT, &box);
-        if (box.xMax > box.xMin && box.yMax > box.yMin) {
+        if (box[2] > box[0] && box[3] > box[1]) {
             if (!inked) {
-                ink = box;
+                ink = {box[0], box[1], box[2], box[3]};
                 inked = true;
             } else {
-                ink.xMin = std::min(ink.xMin, box.xMin);
-                ink.yMin = std::min(ink.yMin, box.yMin);
-                ink.xMax = std::max(ink.xMax, box.xMax);
-                ink.yMax = std::max(ink.yMax, box.yMax);
+                ink.xMin = std::min(ink.xMin, box[0]);
+                ink.yMin = std::min(ink.yMin, box[1]);
+                ink.xMax = std::max(ink.xMax, box[2]);
+                ink.yMax = std::max(ink.yMax, box[3]);
             }
         }
-        pen.x += Advance(m_face->glyph->advance.x);
-        FT_Done_Glyph(glyph);
+        penX += Advance(advanceX);
     }
     const long bottom = inked ? std::min<long>(ink.yMin, m_descent) : m_descent;
     const long top = inked ? std::max<long>(ink.yMax, m_ascent) : m_ascent;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 #include "toolkit/TextStyle.h"
 
 class CCDrawContext;
+class CCGlyphCache;
 typedef struct FT_FaceRec_* FT_Face;
 
 enum : std::int32_t {
@@ -83,7 +85,16 @@ private:
     void OpenFace(const unsigned char* data, std::size_t size);
     void MeasureExtents();
     std::int32_t LoadFlags() const;
+    // The face's glyph for a byte of text, the byte taken as an unsigned character code.
+    unsigned GlyphIndex(char c) const { return m_glyphIndex[static_cast<unsigned char>(c)]; }
+    // The grid-fitted box {xMin, yMin, xMax, yMax} of a glyph with the pen at (penX, 0), and its
+    // advance, kept in `cache` when there is one; false when the glyph does not load.
+    bool MeasureGlyph(CCGlyphCache* cache, unsigned glyph, long penX, long box[4], long& advanceX);
     // Adds the kerning between two glyphs to the pen, when the face has kerning.
     void Kern(unsigned previous, unsigned glyph, long& penX) const;
     long Advance(long advanceX) const;
+
+    std::array<unsigned, 256> m_glyphIndex{};
+    // The glyph cache's number for this face; 0 when its glyphs are not kept.
+    std::uint32_t m_glyphFace = 0;
 };

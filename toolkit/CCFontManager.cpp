@@ -3,10 +3,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <memory>
 #include <vector>
 
 #include "toolkit/CCBitmapFont.h"
 #include "toolkit/CCFont.h"
+#include "toolkit/CCGlyphCache.h"
 
 namespace {
 
@@ -22,6 +24,9 @@ struct FontState {
     std::vector<CCFont*> faceless;
     FT_Library library = nullptr;
     CCBitmapFont* defaultBitmapFont = nullptr;
+    // Exists between Init and Shutdown, also while turned off, so that fonts can register.
+    std::unique_ptr<CCGlyphCache> glyphs;
+    std::size_t glyphLimit = CCFontManager::kDefaultGlyphCacheBytes;
 };
 
 FontState& State()
@@ -44,6 +49,7 @@ bool CCFontManager::Init()
     }
     std::lock_guard<std::recursive_mutex> lock(s.lock);
     s.library = library;
+    s.glyphs = std::make_unique<CCGlyphCache>(s.glyphLimit);
     return true;
 }
 
@@ -62,6 +68,7 @@ void CCFontManager::Shutdown()
             delete f;
         }
         s.faceless.clear();
+        s.glyphs.reset();
         library = s.library;
         s.library = nullptr;
     }
@@ -118,6 +125,49 @@ void CCFontManager::ReleaseDefaultBitmapFont()
     }
     // Deleted outside the font lock, which is innermost: the strip's release takes the cache's.
     delete font;
+}
+
+CCGlyphCache* CCFontManager::GlyphCache()
+{
+    FontState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    return s.glyphLimit > 0 ? s.glyphs.get() : nullptr;
+}
+
+void CCFontManager::SetGlyphCacheLimit(std::size_t bytes)
+{
+    FontState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    s.glyphLimit = bytes;
+    if (s.glyphs != nullptr) {
+        s.glyphs->SetLimit(bytes);
+        if (bytes == 0) {
+            s.glyphs->Clear();
+        }
+    }
+}
+
+std::size_t CCFontManager::GlyphCacheLimit()
+{
+    FontState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    return s.glyphLimit;
+}
+
+std::uint32_t CCFontManager::AcquireGlyphFace(const GlyphFaceKey& key)
+{
+    FontState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    return s.glyphs != nullptr ? s.glyphs->AcquireFace(key) : 0;
+}
+
+void CCFontManager::ReleaseGlyphFace(std::uint32_t face)
+{
+    FontState& s = State();
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    if (s.glyphs != nullptr && face != 0) {
+        s.glyphs->ReleaseFace(face);
+    }
 }
 
 std::recursive_mutex& CCFontManager::Lock()

@@ -1,10 +1,6 @@
 #include "toolkit/PixelBlend.h"
 
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <algorithm>
 
 namespace {
 
@@ -58,64 +54,10 @@ BlendParams MakeBlendParams(const PixelPlane& destination, const PixelPlane& sou
 
 namespace {
 
-#if defined(__SSE2__)
-// Four pixels at a time through the same arithmetic as the scalar loop: bytes 0 to 2 become
-// s + ((d * (255 - A)) >> 8) in 16-bit lanes, kept to their low 8 bits; transparent pixels keep
-// the destination and the destination's fourth byte is kept throughout.
-std::int32_t BlendRow32FastWide(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, bool swap)
+void ScalarRow32Fast(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, bool swap)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-    const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i middleBytes = _mm_set1_epi32(0x0000FF00);
-    const __m128i outerByte = _mm_set1_epi32(0x000000FF);
-    std::int32_t i = 0;
-    for (; i + 4 <= cols; i += 4, dst += 16, src += 16) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
-        const __m128i alpha = _mm_srli_epi32(s, 24);
-        const __m128i transparent = _mm_cmpeq_epi32(alpha, zero);
-        if (_mm_movemask_epi8(transparent) == 0xFFFF) {
-            continue;
-        }
-        if (swap) {
-            s = _mm_or_si128(_mm_or_si128(_mm_and_si128(s, _mm_or_si128(middleBytes, alphaByte)),
-                                          _mm_and_si128(_mm_srli_epi32(s, 16), outerByte)),
-                             _mm_slli_epi32(_mm_and_si128(s, outerByte), 16));
-        }
-        // inv = 255 - A in every 16-bit lane of its pixel.
-        const __m128i inv32 = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
-        const __m128i inv16 = _mm_or_si128(inv32, _mm_slli_epi32(inv32, 16));
-        const __m128i invLo = _mm_unpacklo_epi32(inv16, inv16);
-        const __m128i invHi = _mm_unpackhi_epi32(inv16, inv16);
-        const __m128i dLo = _mm_unpacklo_epi8(d, zero);
-        const __m128i dHi = _mm_unpackhi_epi8(d, zero);
-        const __m128i sLo = _mm_unpacklo_epi8(s, zero);
-        const __m128i sHi = _mm_unpackhi_epi8(s, zero);
-        const __m128i rLo = _mm_and_si128(_mm_add_epi16(sLo, _mm_srli_epi16(_mm_mullo_epi16(dLo, invLo), 8)), lowBytes);
-        const __m128i rHi = _mm_and_si128(_mm_add_epi16(sHi, _mm_srli_epi16(_mm_mullo_epi16(dHi, invHi), 8)), lowBytes);
-        __m128i out = _mm_packus_epi16(rLo, rHi);
-        out = _mm_or_si128(_mm_and_si128(out, colourBytes), _mm_and_si128(d, alphaByte));
-        out = _mm_or_si128(_mm_and_si128(transparent, d), _mm_andnot_si128(transparent, out));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
-    }
-    return i;
-}
-#endif
-
-}  // namespace
-
-void BlendRow32Fast(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, bool swap)
-{
-    std::int32_t i = 0;
-#if defined(__SSE2__)
-    i = BlendRow32FastWide(dst, src, cols, swap);
-    dst += static_cast<std::size_t>(i) * 4;
-    src += static_cast<std::size_t>(i) * 4;
-#endif
     const ChannelMap m = MapFor(swap);
-    for (; i < cols; ++i, dst += 4, src += 4) {
+    for (std::int32_t i = 0; i < cols; ++i, dst += 4, src += 4) {
         const unsigned a = src[3];
         if (a == 0) {
             continue;
@@ -133,7 +75,7 @@ void BlendRow32Fast(std::uint8_t* dst, const std::uint8_t* src, std::int32_t col
     }
 }
 
-void BlendRow32General(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const BlendParams& p)
+void ScalarRow32General(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const BlendParams& p)
 {
     const ChannelMap m = MapFor(p.swap);
     const int to[3] = {m.to0, m.to1, m.to2};
@@ -162,30 +104,13 @@ void BlendRow32General(std::uint8_t* dst, const std::uint8_t* src, std::int32_t 
     }
 }
 
-void BlendRow24(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const BlendParams& p)
+void ScalarRow24(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const BlendParams& p)
 {
     const unsigned alpha = p.alpha;
     if (alpha == 0) {
         return;
     }
     const ChannelMap m = MapFor(p.swap);
-    if (alpha == 255 && !p.tintSet) {
-        // A plain copy, the common case of opaque backgrounds.
-        if (p.swap) {
-            for (std::int32_t i = 0; i < cols; ++i, dst += 4, src += 3) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-            }
-        } else {
-            for (std::int32_t i = 0; i < cols; ++i, dst += 4, src += 3) {
-                dst[0] = src[0];
-                dst[1] = src[1];
-                dst[2] = src[2];
-            }
-        }
-        return;
-    }
     const int to[3] = {m.to0, m.to1, m.to2};
     const unsigned inv = 255 - alpha;
     for (std::int32_t i = 0; i < cols; ++i, dst += 4, src += 3) {
@@ -195,6 +120,60 @@ void BlendRow24(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, c
             d = static_cast<std::uint8_t>(alpha == 255 ? s : (s * alpha + d * inv) >> 8);
         }
     }
+}
+
+constexpr BlendKernels kScalarKernels{"scalar", ScalarRow32Fast, ScalarRow32General, ScalarRow24};
+
+struct KernelSets {
+    const BlendKernels* sets[3] = {};
+    std::size_t count = 0;
+};
+
+const KernelSets& Sets()
+{
+    static const KernelSets sets = [] {
+        KernelSets s;
+        for (const BlendKernels* k : {&kScalarKernels, Sse2BlendKernels(), Avx2BlendKernels()}) {
+            if (k != nullptr) {
+                s.sets[s.count++] = k;
+            }
+        }
+        return s;
+    }();
+    return sets;
+}
+
+}  // namespace
+
+const BlendKernels& ScalarBlendKernels()
+{
+    return kScalarKernels;
+}
+
+const BlendKernels* const* SupportedBlendKernels(std::size_t& count)
+{
+    count = Sets().count;
+    return Sets().sets;
+}
+
+const BlendKernels& ActiveBlendKernels()
+{
+    return *Sets().sets[Sets().count - 1];
+}
+
+void BlendRow32Fast(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, bool swap)
+{
+    ActiveBlendKernels().row32Fast(dst, src, cols, swap);
+}
+
+void BlendRow32General(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const BlendParams& p)
+{
+    ActiveBlendKernels().row32General(dst, src, cols, p);
+}
+
+void BlendRow24(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const BlendParams& p)
+{
+    ActiveBlendKernels().row24(dst, src, cols, p);
 }
 
 void BlendPlanes(const PixelPlane& destination, const PixelPlane& source, const CCRect& destRect,
@@ -211,16 +190,43 @@ void BlendPlanes(const PixelPlane& destination, const PixelPlane& source, const 
     const BlendParams params = MakeBlendParams(destination, source, alpha, tint);
     const std::size_t srcPixelBytes = source.hasAlpha ? 4 : 3;
     const bool fast = source.hasAlpha && alpha == 255 && !params.tintSet;
-    for (std::int32_t j = 0; j < rows; ++j) {
-        std::uint8_t* d = PlaneRow(destination, destRect.top + j) + static_cast<std::size_t>(destRect.left) * 4;
-        const std::uint8_t* s =
-            PlaneRow(source, sourcePoint.y + j) + static_cast<std::size_t>(sourcePoint.x) * srcPixelBytes;
+    // A plane blended into itself depends on the order in which pixels are read and written, so
+    // it keeps the one-pixel-at-a-time order.
+    const BlendKernels& k = source.pixels == destination.pixels ? ScalarBlendKernels() : ActiveBlendKernels();
+
+    // Image rows follow each other downwards in memory in a top-down plane, upwards in a
+    // bottom-up one. A bottom-up image into a top-down page (two different buffers, so the
+    // order of the rows changes nothing) is walked from its last row, in its memory order: one
+    // rising stream through the image instead of a jump back at every row.
+    auto step = [](const PixelPlane& p) {
+        const auto bytes = static_cast<std::ptrdiff_t>(PlaneRowBytes(p.width, p.hasAlpha));
+        return p.topDown ? bytes : -bytes;
+    };
+    const bool fromLast = !source.topDown && destination.topDown;
+    const std::int32_t first = fromLast ? rows - 1 : 0;
+    const std::ptrdiff_t dstStep = fromLast ? -step(destination) : step(destination);
+    const std::ptrdiff_t srcStep = fromLast ? -step(source) : step(source);
+    std::uint8_t* d = PlaneRow(destination, destRect.top + first) + static_cast<std::size_t>(destRect.left) * 4;
+    const std::uint8_t* s =
+        PlaneRow(source, sourcePoint.y + first) + static_cast<std::size_t>(sourcePoint.x) * srcPixelBytes;
+    // The next rows start away from where this one ends; for wide images, asking for their
+    // first lines early spares a wait at each row's start.
+    const bool prefetch = cols >= 64;
+    const std::size_t srcLead = std::min<std::size_t>(64, static_cast<std::size_t>(cols) * srcPixelBytes - 1);
+    const std::size_t dstLead = std::min<std::size_t>(64, static_cast<std::size_t>(cols) * 4 - 1);
+    for (std::int32_t j = 0; j < rows; ++j, d += dstStep, s += srcStep) {
+        if (prefetch && j + 1 < rows) {
+            __builtin_prefetch(s + srcStep);
+            __builtin_prefetch(s + srcStep + srcLead);
+            __builtin_prefetch(d + dstStep, 1);
+            __builtin_prefetch(d + dstStep + dstLead, 1);
+        }
         if (!source.hasAlpha) {
-            BlendRow24(d, s, cols, params);
+            k.row24(d, s, cols, params);
         } else if (fast) {
-            BlendRow32Fast(d, s, cols, params.swap);
+            k.row32Fast(d, s, cols, params.swap);
         } else {
-            BlendRow32General(d, s, cols, params);
+            k.row32General(d, s, cols, params);
         }
     }
 }

@@ -42,10 +42,33 @@ struct BlendParams {
 BlendParams MakeBlendParams(const PixelPlane& destination, const PixelPlane& source, std::uint8_t alpha,
                             CCColor tint);
 
-// One row of `cols` pixels each. The destination's fourth byte is never written.
+// One row of `cols` pixels each, through the widest row loops this processor runs. The
+// destination's fourth byte is never written.
 void BlendRow32Fast(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, bool swap);
 void BlendRow32General(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const BlendParams& params);
 void BlendRow24(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const BlendParams& params);
+
+// The row loops of one instruction set. Every set writes exactly the bytes of the scalar one,
+// which blends one pixel at a time as the arithmetic is written down; the wider sets only take
+// several pixels per step and hand the rest of a row to a narrower set.
+struct BlendKernels {
+    const char* name;
+    void (*row32Fast)(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, bool swap);
+    void (*row32General)(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const BlendParams& params);
+    void (*row24)(std::uint8_t* dst, const std::uint8_t* src, std::int32_t cols, const BlendParams& params);
+};
+
+const BlendKernels& ScalarBlendKernels();
+// The sets this processor runs, the scalar one first and the widest last; `count` receives how
+// many there are.
+const BlendKernels* const* SupportedBlendKernels(std::size_t& count);
+// The set the blending routines use: the widest one supported.
+const BlendKernels& ActiveBlendKernels();
+
+// The wide sets (PixelBlendSse2.cpp, PixelBlendAvx2.cpp): null when the build or the processor
+// has no such instructions.
+const BlendKernels* Sse2BlendKernels();
+const BlendKernels* Avx2BlendKernels();
 
 // Blends the source rectangle that starts at `sourcePoint` and has the size of `destRect` into
 // `destRect` of the destination. The caller has clipped both rectangles to their planes.

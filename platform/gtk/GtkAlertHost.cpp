@@ -67,8 +67,12 @@ AlertAnswer GtkAlertHost::Run(const AlertRequest& request)
     // Return answers with the default button even where a text would otherwise take the focus.
     gtk_widget_grab_focus(defaultButton);
 
+    // The alert goes with its parent: when the main window is destroyed from outside while it is
+    // up, this reference keeps the object valid until it is let go here.
+    g_object_ref(dialog);
     const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
     // The caller may go on for a while without returning to the main loop: make sure the
     // window is gone from the screen now, not at the next iteration.
     gdk_display_sync(gdk_display_get_default());

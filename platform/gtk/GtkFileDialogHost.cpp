@@ -77,11 +77,14 @@ bool AskReplace(GtkWindow* chooser, const std::string& target)
     gtk_dialog_add_button(GTK_DIALOG(question), "_Replace", GTK_RESPONSE_ACCEPT);
     gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
     gint answer = GTK_RESPONSE_CANCEL;
+    // Held across the run: the question goes with the chooser, which may be destroyed from outside.
+    g_object_ref(question);
     {
         ModalScope modal;
         answer = gtk_dialog_run(GTK_DIALOG(question));
     }
     gtk_widget_destroy(question);
+    g_object_unref(question);
     return answer == GTK_RESPONSE_ACCEPT;
 }
 
@@ -165,6 +168,8 @@ FileDialogReply GtkFileDialogHost::Run(const FileDialogRequest& request)
     g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &state);
 
     FileDialogReply reply;
+    // Held across the run: a window destroyed from outside would otherwise be gone when it returns.
+    g_object_ref(dialog);
     const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
     if (response == GTK_RESPONSE_ACCEPT) {
         reply.path = ChosenPath(chooser);
@@ -173,6 +178,7 @@ FileDialogReply GtkFileDialogHost::Run(const FileDialogRequest& request)
         reply.action = reply.path.empty() ? FileDialogReply::Action::Cancelled : FileDialogReply::Action::Chosen;
     }
     gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
     // The caller may go on for a while without returning to the main loop: make sure the
     // window is gone from the screen now, not at the next iteration.
     gdk_display_sync(gdk_display_get_default());

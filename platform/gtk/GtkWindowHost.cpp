@@ -70,6 +70,13 @@ struct GtkWindowSignals {
         return TRUE;
     }
 
+    static void OnAreaRealize(GtkWidget* area, gpointer)
+    {
+        // GDK would merge queued motion into its last event and could swallow the report of a
+        // warp target, after which every move would be dropped.
+        gdk_window_set_event_compression(gtk_widget_get_window(area), FALSE);
+    }
+
     static gboolean OnDrain(gpointer data)
     {
         auto* host = static_cast<GtkWindowHost*>(data);
@@ -130,6 +137,7 @@ bool GtkWindowHost::Create(const char* title, std::int32_t width, std::int32_t h
     g_signal_connect(m_window, "configure-event", G_CALLBACK(GtkWindowSignals::OnConfigure), this);
     g_signal_connect(m_window, "notify::is-active", G_CALLBACK(GtkWindowSignals::OnActiveChanged), this);
     g_signal_connect(m_area, "draw", G_CALLBACK(GtkWindowSignals::OnDraw), this);
+    g_signal_connect(m_area, "realize", G_CALLBACK(GtkWindowSignals::OnAreaRealize), nullptr);
     ConnectInput();
 
     m_width = width;

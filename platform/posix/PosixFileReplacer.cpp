@@ -13,6 +13,9 @@ namespace platform {
 namespace {
 
 constexpr int kNameAttempts = 100;
+// Of the target's name the temporary name keeps only the start, so that with its own dot, process
+// id and counter it stays within the 255 bytes a file name may have even when the target's has them.
+constexpr std::size_t kNameKept = 200;
 
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes)
 {
@@ -64,7 +67,8 @@ bool PosixFileReplacer::Replace(const std::string& path, std::span<const std::ui
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
-        temporary = folder + "/." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        temporary = folder + "/." + name.substr(0, kNameKept) + "." + std::to_string(::getpid()) + "-" +
+                    std::to_string(++counter);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             return false;

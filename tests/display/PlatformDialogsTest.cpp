@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -15,10 +16,13 @@
 #include "platform/AlertHost.h"
 #include "platform/FileDialogHost.h"
 #include "platform/ModalDepth.h"
+#include "platform/WindowEvent.h"
 #include "platform/gtk/GtkAlertHost.h"
+#include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkFileDialogHost.h"
 #include "platform/gtk/GlibEventLoopTimers.h"
 #include "platform/gtk/GtkStartup.h"
+#include "platform/gtk/GtkWindowHost.h"
 #include "toolkit/AppStringTable.h"
 #include "toolkit/PlatformUtilities.h"
 
@@ -107,6 +111,55 @@ TEST_F(PlatformDialogsTest, AQuestionIsAnsweredWithReturnAndEscape)
         EXPECT_FALSE(AskQuestionAlert(nullptr, "Do you want to continue?"));
         EXPECT_TRUE(user.Finish());
     }
+    EXPECT_EQ(platform::ModalDepth(), 0);
+}
+
+// Counts GTK's complaints about a call on a widget that is no longer there.
+class GoneWidgetCounter {
+public:
+    GoneWidgetCounter() : m_handler(g_log_set_handler("Gtk", G_LOG_LEVEL_CRITICAL, &OnCritical, &m_count)) {}
+    ~GoneWidgetCounter() { g_log_remove_handler("Gtk", m_handler); }
+    int Count() const { return m_count; }
+
+private:
+    static void OnCritical(const gchar*, GLogLevelFlags, const gchar* message, gpointer data)
+    {
+        if (message != nullptr && std::strstr(message, "GTK_IS_WIDGET") != nullptr) {
+            ++*static_cast<int*>(data);
+        }
+    }
+    int m_count = 0;
+    guint m_handler;
+};
+
+TEST_F(PlatformDialogsTest, AQuestionOverAMainWindowDestroyedFromOutsideEndsAnsweredNo)
+{
+    platform::GtkEventLoop loop;
+    platform::GtkWindowHost window(loop);
+    struct ClosedRecorder : platform::WindowEventHandler {
+        bool closed = false;
+        bool OnWindowEvent(platform::WindowEvent& event) override
+        {
+            closed = closed || event.kind == platform::WindowEventKind::kClosed;
+            return false;
+        }
+    } recorder;
+    window.AddEventHandler(&recorder);
+    ASSERT_TRUE(window.Create("Kalmor Main", 200, 200));
+    window.Show();
+    loop.RunPendingEvents();
+
+    // The alert goes with its parent; the nested loop ends and nothing touches the gone dialog.
+    GoneWidgetCounter gone;
+    {
+        Keyboard other("^Question\\?$", {{"xdotool", "search", "--name", "^Kalmor Main$", "windowclose"}});
+        EXPECT_FALSE(AskQuestionAlert(nullptr, "Do you want to continue?"));
+        EXPECT_TRUE(other.Finish());
+    }
+    loop.RunPendingEvents();
+    EXPECT_EQ(gone.Count(), 0);
+    EXPECT_TRUE(recorder.closed);
+    EXPECT_FALSE(window.Exists());
     EXPECT_EQ(platform::ModalDepth(), 0);
 }
 

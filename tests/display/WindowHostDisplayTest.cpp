@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "platform/BlockingOperation.h"
 #include "platform/Clock.h"
 #include "platform/ModalDepth.h"
+#include "platform/PointerDelta.h"
 #include "platform/WindowTarget.h"
 #include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkStartup.h"
@@ -282,6 +285,33 @@ TEST_F(WindowHostOnDisplay, PointerLeavingWithTheButtonDownReportsAnExit)
     const std::vector<WindowEvent> drags = recorder.Of(WindowEventKind::kMouseDragged);
     ASSERT_FALSE(drags.empty());
     EXPECT_EQ(drags.back().dx, 600);
+}
+
+TEST_F(WindowHostOnDisplay, MotionAfterAWarpGoesOnWhenTheUserMovesOnAtOnce)
+{
+    Xdotool("mousemove 300 300");
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<WindowEvent> moves = recorder.Of(WindowEventKind::kMouseMoved);
+        return !moves.empty() && moves.back().globalX == 300;
+    }));
+    // The program puts the pointer elsewhere, and the user's next move is queued behind the report
+    // of the warp target before the loop runs again.
+    GdkDisplay* display = gdk_display_get_default();
+    gdk_device_warp(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), gdk_display_get_default_screen(display),
+                    400, 400);
+    platform::MainPointer().NoteWarp(400, 400);
+    gdk_display_sync(display);  // the server has moved the pointer before the user does
+    Xdotool("mousemove 410 405");
+    platform::GetClock().SleepFor(50);
+    recorder.events.clear();
+
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<WindowEvent> moves = recorder.Of(WindowEventKind::kMouseMoved);
+        return !moves.empty() && moves.back().globalX == 410;
+    })) << "every move after the warp was dropped";
+    const WindowEvent moved = recorder.Of(WindowEventKind::kMouseMoved).back();
+    EXPECT_EQ(moved.dx, 10);
+    EXPECT_EQ(moved.dy, 5);
 }
 
 TEST_F(WindowHostOnDisplay, PressAnsweredWithDragMovesTheWindow)

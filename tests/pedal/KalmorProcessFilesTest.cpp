@@ -294,6 +294,33 @@ TEST_F(KalmorProcessFilesTest, LoadedPresetIsNamedAfterTheFileInPrintableCharact
     EXPECT_TRUE(Alerts().empty());
 }
 
+TEST_F(KalmorProcessFilesTest, NameRecordWithoutZerosStillGivesTerminatedTagAndName)
+{
+    layout::TestFile file = layout::TestFile::Preset([this](int i) { return OtherValue(i); });
+    file.ChunkNamed("name").payload.assign(28, 'A');
+    const std::vector<std::uint8_t> bytes = file.Bytes();
+
+    FileRegion region(std::span<const std::uint8_t>(bytes).subspan(28));
+    bool newer = false;
+    PresetTag tag;
+    PresetName name;
+    tag.fill('x');
+    name.fill('x');
+    bool storeFlag = false;
+    EXPECT_TRUE(model.ReadPresetContainer(region, newer, &tag, &name, &storeFlag));
+    EXPECT_EQ(std::string(tag.begin(), tag.end()), std::string("AAA\0", 4));
+    EXPECT_EQ(std::string(name.begin(), name.end()), std::string(20, 'A') + '\0');
+    EXPECT_TRUE(storeFlag);
+    EXPECT_FALSE(newer);
+
+    // Loaded as a file, the tag is the record's and the name the file's.
+    WriteBytes(folder / "Loud.kalmor", bytes);
+    model.OpenFile((folder / "Loud.kalmor").string());
+    EXPECT_EQ(std::string(model.m_presetTag.begin(), model.m_presetTag.end()), std::string("AAA\0", 4));
+    EXPECT_STREQ(model.m_presetName.data(), "Loud");
+    EXPECT_TRUE(Alerts().empty());
+}
+
 TEST_F(KalmorProcessFilesTest, LoadFileOffersBothKindsAndAFileThatCannotBeOpenedSaysNothing)
 {
     dialogs.Cancel();

@@ -67,6 +67,21 @@ TEST_F(FileReplacerTest, ReplacesTheFileAndLeavesNothingElseBehind)
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
 }
 
+TEST_F(FileReplacerTest, NameAsLongAsTheFolderTakesIsStillReplaced)
+{
+    // 255 bytes is the longest name most file systems take; the temporary file must fit too.
+    for (const std::size_t length : {200u, 240u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 7, 'n') + ".kalmor";
+        const fs::path target = folder / name;
+        Write(target, "old");
+        ASSERT_TRUE(replacer.Replace(target.string(), Bytes("new")));
+        EXPECT_EQ(Contents(target), "new");
+        EXPECT_EQ(Names(), (std::vector<std::string>{name}));
+        fs::remove(target);
+    }
+}
+
 TEST_F(FileReplacerTest, FailureLeavesTheOldFileAsItWas)
 {
     struct Case {

@@ -290,3 +290,239 @@ TEST(PixelBlendTest, LongRowsMatchPixelByPixel)
 }
 
 }  // namespace
+
+namespace {
+
+// Rows for checking the wide row loops against the scalar ones. Every buffer ends exactly where
+// the row ends, so that a wide loop reading past the row trips the address sanitizer, and starts
+// `offset` bytes into its storage, so that rows start at every alignment.
+struct KernelRows {
+    KernelRows(std::int32_t cols, std::size_t offset, std::uint32_t seed)
+        : cols(cols), offset(offset), src32(offset + cols * 4), src24(offset + cols * 3), dst(offset + cols * 4)
+    {
+        std::uint32_t state = seed;
+        auto next = [&] {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<std::uint8_t>(state >> 24);
+        };
+        for (std::int32_t i = 0; i < cols; ++i) {
+            // Every alpha in turn, starting where the seed says; colour sometimes premultiplied,
+            // sometimes full (its sum then keeps only its low 8 bits), sometimes at the extremes.
+            const std::uint8_t a = static_cast<std::uint8_t>(seed + i);
+            std::uint8_t* s = &src32[offset + i * 4];
+            for (int k = 0; k < 3; ++k) {
+                const std::uint8_t v = next();
+                switch ((i + k) % 4) {
+                case 0: s[k] = static_cast<std::uint8_t>(v * a / 255); break;
+                case 1: s[k] = v; break;
+                case 2: s[k] = 255; break;
+                default: s[k] = a; break;
+                }
+                src24[offset + i * 3 + k] = i % 5 == 0 ? 255 : next();
+            }
+            s[3] = a;
+            for (int k = 0; k < 4; ++k) {
+                dst[offset + i * 4 + k] = i % 7 == 0 ? 255 : next();
+            }
+        }
+    }
+    std::uint8_t* Dst(std::vector<std::uint8_t>& copy) const { return copy.data() + offset; }
+    const std::uint8_t* Src32() const { return src32.data() + offset; }
+    const std::uint8_t* Src24() const { return src24.data() + offset; }
+
+    std::int32_t cols;
+    std::size_t offset;
+    std::vector<std::uint8_t> src32;
+    std::vector<std::uint8_t> src24;
+    std::vector<std::uint8_t> dst;
+};
+
+enum class Row { kFast32, kGeneral32, k24 };
+
+// Blends the rows with one set and with the scalar set; true when every byte agrees.
+::testing::AssertionResult SameAsScalar(const BlendKernels& wide, Row row, const KernelRows& rows,
+                                        const BlendParams& params)
+{
+    const BlendKernels& scalar = ScalarBlendKernels();
+    std::vector<std::uint8_t> expect = rows.dst;
+    std::vector<std::uint8_t> actual = rows.dst;
+    switch (row) {
+    case Row::kFast32:
+        scalar.row32Fast(rows.Dst(expect), rows.Src32(), rows.cols, params.swap);
+        wide.row32Fast(rows.Dst(actual), rows.Src32(), rows.cols, params.swap);
+        break;
+    case Row::kGeneral32:
+        scalar.row32General(rows.Dst(expect), rows.Src32(), rows.cols, params);
+        wide.row32General(rows.Dst(actual), rows.Src32(), rows.cols, params);
+        break;
+    case Row::k24:
+        scalar.row24(rows.Dst(expect), rows.Src24(), rows.cols, params);
+        wide.row24(rows.Dst(actual), rows.Src24(), rows.cols, params);
+        break;
+    }
+    for (std::size_t b = 0; b < expect.size(); ++b) {
+        if (expect[b] != actual[b]) {
+            return ::testing::AssertionFailure()
+                   << wide.name << ": pixel " << (b - rows.offset) / 4 << " byte " << (b - rows.offset) % 4 << " is "
+                   << int{actual[b]} << ", the scalar loop gives " << int{expect[b]};
+        }
+    }
+    for (std::int32_t i = 0; i < rows.cols; ++i) {
+        if (actual[rows.offset + i * 4 + 3] != rows.dst[rows.offset + i * 4 + 3]) {
+            return ::testing::AssertionFailure() << wide.name << ": fourth byte of pixel " << i << " written";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+const CCColor kTints[] = {{0, 0, 0, 0}, {128, 64, 32, 0}, {255, 255, 255, 0}, {0, 0, 1, 0}, {200, 0, 0, 77}};
+
+// Each path's settings: the swap, the source flags and, where they count, the alpha and tint.
+std::vector<BlendParams> ParamsFor(Row row, const std::vector<int>& alphas)
+{
+    std::vector<BlendParams> all;
+    for (const bool swap : {false, true}) {
+        if (row == Row::kFast32) {
+            BlendParams p;
+            p.swap = swap;
+            all.push_back(p);
+            continue;
+        }
+        for (const int alpha : alphas) {
+            for (const CCColor& tint : kTints) {
+                for (const bool scaled : {false, true}) {
+                    for (const bool ignore : {false, true}) {
+                        if (row == Row::k24 && (scaled || ignore)) {
+                            continue;  // 24-bit rows read neither flag
+                        }
+                        PixelPlane dst;
+                        dst.topDown = !swap;
+                        PixelPlane src;
+                        src.blendScaled = scaled;
+                        src.ignoreAlpha = ignore;
+                        all.push_back(MakeBlendParams(dst, src, static_cast<std::uint8_t>(alpha), tint));
+                    }
+                }
+            }
+        }
+    }
+    return all;
+}
+
+std::vector<const BlendKernels*> WideKernels()
+{
+    std::size_t count = 0;
+    const BlendKernels* const* sets = SupportedBlendKernels(count);
+    return std::vector<const BlendKernels*>(sets + 1, sets + count);
+}
+
+TEST(PixelBlendKernelTest, ScalarSetComesFirstAndTheWidestIsUsed)
+{
+    std::size_t count = 0;
+    const BlendKernels* const* sets = SupportedBlendKernels(count);
+    ASSERT_GE(count, 1u);
+    EXPECT_EQ(sets[0], &ScalarBlendKernels());
+    EXPECT_EQ(sets[count - 1], &ActiveBlendKernels());
+#if defined(__SSE2__)
+    EXPECT_GE(count, 2u) << "SSE2 rows are part of every x86-64 build";
+#endif
+}
+
+// Every global alpha and tint over long rows holding every source alpha: the wide arithmetic
+// must match the scalar arithmetic for every value, not only the common ones.
+TEST(PixelBlendKernelTest, WideRowsMatchScalarForEveryAlphaAndTint)
+{
+    std::vector<int> everyAlpha(256);
+    for (int a = 0; a < 256; ++a) {
+        everyAlpha[a] = a;
+    }
+    for (const BlendKernels* wide : WideKernels()) {
+        for (const Row row : {Row::kFast32, Row::kGeneral32, Row::k24}) {
+            std::uint32_t seed = 1;
+            for (const BlendParams& p : ParamsFor(row, everyAlpha)) {
+                const KernelRows rows(263, 0, seed++);
+                ASSERT_TRUE(SameAsScalar(*wide, row, rows, p))
+                    << "row kind " << static_cast<int>(row) << ", alpha " << int{p.alpha} << ", tint set "
+                    << p.tintSet << ", scaled " << p.blendScaled << ", ignore alpha " << p.ignoreAlpha << ", swap "
+                    << p.swap;
+            }
+        }
+    }
+}
+
+// Short rows of every length at every alignment: the wide loops' ends and the hand-over to the
+// narrower loops.
+TEST(PixelBlendKernelTest, WideRowsMatchScalarAtEveryLengthAndAlignment)
+{
+    const std::vector<int> someAlphas = {1, 128, 200, 255};
+    for (const BlendKernels* wide : WideKernels()) {
+        for (const Row row : {Row::kFast32, Row::kGeneral32, Row::k24}) {
+            const std::vector<BlendParams> params = ParamsFor(row, someAlphas);
+            for (std::int32_t cols = 0; cols <= 37; ++cols) {
+                for (const std::size_t offset : {0u, 1u, 3u, 4u, 13u}) {
+                    std::uint32_t seed = static_cast<std::uint32_t>(cols * 31 + offset);
+                    for (const BlendParams& p : params) {
+                        const KernelRows rows(cols, offset, seed++);
+                        ASSERT_TRUE(SameAsScalar(*wide, row, rows, p))
+                            << "row kind " << static_cast<int>(row) << ", " << cols << " pixels at offset " << offset
+                            << ", alpha " << int{p.alpha} << ", tint set " << p.tintSet << ", swap " << p.swap;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The wide rows work out K = (E * 256) / A by division in floating point; every pair of source
+// alpha and global alpha must give the integer quotient.
+TEST(PixelBlendKernelTest, WideScaleFactorIsTheIntegerQuotientForEveryAlphaPair)
+{
+    for (const BlendKernels* wide : WideKernels()) {
+        for (int alpha = 0; alpha < 256; ++alpha) {
+            // Source pixels (255, 255, 255, A) for every A over black through a blend-scaled
+            // source give (255 * K) >> 8, that is K - 1 for every K that occurs.
+            std::vector<std::uint8_t> src(256 * 4);
+            for (int a = 0; a < 256; ++a) {
+                src[a * 4] = src[a * 4 + 1] = src[a * 4 + 2] = 255;
+                src[a * 4 + 3] = static_cast<std::uint8_t>(a);
+            }
+            BlendParams p;
+            p.alpha = static_cast<std::uint8_t>(alpha);
+            p.blendScaled = true;
+            std::vector<std::uint8_t> expect(256 * 4, 0);
+            std::vector<std::uint8_t> actual(256 * 4, 0);
+            ScalarBlendKernels().row32General(expect.data(), src.data(), 256, p);
+            wide->row32General(actual.data(), src.data(), 256, p);
+            ASSERT_EQ(actual, expect) << wide->name << ", alpha " << alpha;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A page blended into itself, one pixel to the right: each pixel reads its left neighbour after
+// that one was written, as in a blend of one pixel at a time.
+TEST(PixelBlendKernelTest, PageBlendedIntoItselfKeepsOnePixelAtATimeOrder)
+{
+    Page page(40, 2);
+    for (std::size_t b = 0; b < page.bytes.size(); ++b) {
+        page.bytes[b] = static_cast<std::uint8_t>(b * 37 + 11);
+    }
+    std::vector<std::uint8_t> expect = page.bytes;
+    PixelPlane plane = page.plane;
+    const BlendParams params = MakeBlendParams(plane, plane, 128, {});
+    for (std::int32_t y = 0; y < 2; ++y) {
+        for (std::int32_t x = 1; x < 40; ++x) {
+            std::uint8_t* row = expect.data() + static_cast<std::size_t>(y) * 40 * 4;
+            ScalarBlendKernels().row32General(row + x * 4, row + (x - 1) * 4, 1, params);
+        }
+    }
+
+    BlendPlanes(page.plane, page.plane, {1, 0, 40, 2}, {0, 0}, 128, {});
+
+    EXPECT_EQ(page.bytes, expect);
+}
+
+}  // namespace
