@@ -72,7 +72,7 @@ bool CCFadeAnimator::AddFade(CCPageObject* object, std::uint8_t alpha, std::int3
     if (m_disabled != 0) {
         return true;
     }
-    if (object == nullptr || !m_thread.joinable()) {
+    if (object == nullptr || m_runningThreads.load() == 0) {
         return false;
     }
     {
