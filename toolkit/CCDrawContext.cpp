@@ -7,8 +7,15 @@
 #include "toolkit/CCBitmap.h"
 #include "toolkit/CCFont.h"
 #include "toolkit/CCImageStrip.h"
+#include "toolkit/SaturatingCast.h"
 
 namespace {
+
+// Rectangle edges from a position and an extent that may both come from far outside the page.
+std::int32_t AddSaturating(std::int32_t a, std::int64_t b)
+{
+    return SaturatingCast<std::int32_t>(static_cast<double>(std::int64_t{a} + b));
+}
 
 // Strict overlap: rectangles that only touch do not overlap.
 bool Overlaps(const CCRect& a, const CCRect& b)
@@ -117,7 +124,7 @@ void CCDrawContext::DrawBitmap(CCBitmap* bitmap, const CCPoint& d, const CCPoint
     }
     const std::int32_t w = size.width == 0 ? bitmap->Width() : size.width;
     const std::int32_t h = size.width == 0 ? bitmap->Height() : size.height;
-    CCRect r{d.x, d.y, d.x + w, d.y + h};
+    CCRect r{d.x, d.y, AddSaturating(d.x, w), AddSaturating(d.y, h)};
     if (!Overlaps(r, m_clipRect)) {
         return;
     }
@@ -126,14 +133,21 @@ void CCDrawContext::DrawBitmap(CCBitmap* bitmap, const CCPoint& d, const CCPoint
         return;
     }
     // The source moves with the clipping; then both rectangles keep inside their bitmaps.
-    CCPoint src{s.x + r.left - d.x, s.y + r.top - d.y};
-    const CCRect inSource =
-        Intersect({src.x, src.y, src.x + r.Width(), src.y + r.Height()}, {0, 0, bitmap->Width(), bitmap->Height()});
-    r = {r.left + (inSource.left - src.x), r.top + (inSource.top - src.y), r.left + (inSource.right - src.x),
-         r.top + (inSource.bottom - src.y)};
+    CCPoint src{AddSaturating(s.x, std::int64_t{r.left} - d.x), AddSaturating(s.y, std::int64_t{r.top} - d.y)};
+    const CCRect inSource = Intersect({src.x, src.y, AddSaturating(src.x, r.Width()), AddSaturating(src.y, r.Height())},
+                                      {0, 0, bitmap->Width(), bitmap->Height()});
+    if (inSource.Width() <= 0 || inSource.Height() <= 0) {
+        return;
+    }
+    r = {AddSaturating(r.left, std::int64_t{inSource.left} - src.x), AddSaturating(r.top, std::int64_t{inSource.top} - src.y),
+         AddSaturating(r.left, std::int64_t{inSource.right} - src.x),
+         AddSaturating(r.top, std::int64_t{inSource.bottom} - src.y)};
     src = {inSource.left, inSource.top};
     const CCRect inPage = Intersect(r, m_bounds);
-    src = {src.x + inPage.left - r.left, src.y + inPage.top - r.top};
+    if (inPage.Width() <= 0 || inPage.Height() <= 0) {
+        return;
+    }
+    src = {AddSaturating(src.x, std::int64_t{inPage.left} - r.left), AddSaturating(src.y, std::int64_t{inPage.top} - r.top)};
     r = inPage;
     if (r.Width() <= 0 || r.Height() <= 0) {
         return;
@@ -159,7 +173,7 @@ void CCDrawContext::CopyFrom(CCDrawContext* source, const CCPoint& s, const CCPo
     if (source == nullptr) {
         return;
     }
-    CCRect dst{d.x, d.y, d.x + size.width, d.y + size.height};
+    CCRect dst{d.x, d.y, AddSaturating(d.x, size.width), AddSaturating(d.y, size.height)};
     if (!Overlaps(dst, m_clipRect) || m_alpha == 0) {
         return;
     }

@@ -282,6 +282,8 @@ void CCPageManager::ForgetObject(CCPageObject* object)
     if (m_capturedObject == object) {
         m_capturedObject = nullptr;
         object->m_captured = 0;
+        // A knob taken out mid-drag never hears its release: the pointer it hid comes back.
+        EndKnobDrag(KnobDragStart());
     }
     if (m_hoveredObject == object) {
         m_hoveredObject = nullptr;

@@ -61,12 +61,34 @@ std::int32_t CCPotControl::CursorAt(const CCPoint&)
     }
 }
 
-void CCPotControl::OnEnabledChanged(bool enabled)
+void CCPotControl::EndDragIfCaptured()
 {
-    // A disabled knob hears no release: the drag ends here, as the release would end it.
-    if (!enabled && m_captured != 0) {
+    if (m_captured != 0) {
         SetCapture(false);
         EndKnobDrag(KnobDragStart());
+    }
+}
+
+void CCPotControl::OnEnabledChanged(bool enabled)
+{
+    // A disabled knob hears no release.
+    if (!enabled) {
+        EndDragIfCaptured();
+    }
+}
+
+void CCPotControl::OnVisibilityChanged(bool visible)
+{
+    if (!visible) {
+        EndDragIfCaptured();
+    }
+}
+
+void CCPotControl::SetShown(bool shown)
+{
+    CControl::SetShown(shown);
+    if (!shown) {
+        EndDragIfCaptured();
     }
 }
 

@@ -24,6 +24,8 @@ public:
     void OnMoved() override;
     std::int32_t CursorAt(const CCPoint& point) override;
     void OnEnabledChanged(bool enabled) override;
+    void OnVisibilityChanged(bool visible) override;
+    void SetShown(bool shown) override;
     bool OnControlMessage(CCMsg* msg) override;
     bool OnControlMouse(CCMouseMsg* msg) override;
     void DrawContent(CCDrawContext* context) override;
@@ -45,6 +47,8 @@ public:
     float m_lastAngle = 0.0f;
 
 private:
+    // A knob that can no longer hear the release ends its drag at once, as the release would.
+    void EndDragIfCaptured();
     bool IsCentre(const CCPoint& point) const;
     // The value of a position as for a normalised value, whatever the raw mode.
     std::int32_t ValueOfPosition(float position) const;

@@ -21,7 +21,7 @@ const char* const kCursorNames[] = {
 
 GdkCursorHost::~GdkCursorHost()
 {
-    Show();
+    SetWindow(nullptr);
     for (GdkCursor*& cursor : m_cursors) {
         if (cursor != nullptr) {
             g_object_unref(cursor);
@@ -37,7 +37,14 @@ GdkCursorHost::~GdkCursorHost()
 void GdkCursorHost::SetWindow(GdkWindow* window)
 {
     Show();
+    // Weak: the window may be destroyed from outside, in the middle of a drag or not.
+    if (m_window != nullptr) {
+        g_object_remove_weak_pointer(G_OBJECT(m_window), reinterpret_cast<gpointer*>(&m_window));
+    }
     m_window = window;
+    if (m_window != nullptr) {
+        g_object_add_weak_pointer(G_OBJECT(m_window), reinterpret_cast<gpointer*>(&m_window));
+    }
     m_shown = -1;
 }
 
@@ -77,8 +84,9 @@ void GdkCursorHost::Show()
         return;
     }
     m_hidden = false;
-    if (m_window != nullptr) {
-        gdk_seat_ungrab(gdk_display_get_default_seat(gdk_window_get_display(m_window)));
+    GdkDisplay* display = m_window != nullptr ? gdk_window_get_display(m_window) : gdk_display_get_default();
+    if (display != nullptr) {
+        gdk_seat_ungrab(gdk_display_get_default_seat(display));
     }
 }
 

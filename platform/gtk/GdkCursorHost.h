@@ -18,8 +18,8 @@ public:
     GdkCursorHost(const GdkCursorHost&) = delete;
     GdkCursorHost& operator=(const GdkCursorHost&) = delete;
 
-    // The window whose pointer changes; null while there is none. Not owned. Changing it ends a
-    // hide.
+    // The window whose pointer changes; null while there is none, or once it is destroyed. Not
+    // owned. Changing it ends a hide.
     void SetWindow(GdkWindow* window);
     void SetShape(CursorShape shape) override;
     void Hide() override;

@@ -99,6 +99,25 @@ TEST_F(ControlPlatformOnDisplay, HiddenPointerIsGrabbedByThePageUntilShownAndWar
     EXPECT_TRUE(PumpUntil([] { return !gdk_display_device_is_grabbed(gdk_display_get_default(), Pointer()); }));
 }
 
+TEST_F(ControlPlatformOnDisplay, PointerHiddenWhenThePageWindowGoesCanStillBeShown)
+{
+    platform::GdkCursorHost cursor;
+    cursor.SetWindow(AreaWindow());
+    cursor.Hide();
+    ASSERT_TRUE(cursor.IsHidden());
+    host->Dispose();  // the window is destroyed from outside in the middle of a knob drag
+    Pump(50);
+    cursor.Show();
+    EXPECT_FALSE(cursor.IsHidden());
+    EXPECT_TRUE(PumpUntil([] { return !gdk_display_device_is_grabbed(gdk_display_get_default(), Pointer()); }));
+    Pump(50);
+    cursor.SetShape(platform::CursorShape::PointingHand);
+    cursor.Warp(120, 130);
+    cursor.Hide();
+    EXPECT_FALSE(cursor.IsHidden()) << "no window to hide the pointer over";
+    cursor.SetWindow(nullptr);
+}
+
 // What the user does with the menu once it is up, run from the nested loop.
 struct MenuUser {
     MenuUser(GtkWidget* menuArea, std::function<void(GtkMenuShell*)> action) : area(menuArea), act(std::move(action)) {}

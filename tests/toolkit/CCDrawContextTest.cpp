@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -81,6 +82,10 @@ TEST(CCDrawContextTest, DrawBitmapIsClippedToClipPageAndSource)
         {"source past the image is cut", {0, 0, 20, 20}, {0, 0}, {4, 4}, {4, 4}, {0, 0, 2, 2}, {4, 4}},
         {"source before the image is cut", {0, 0, 20, 20}, {0, 0}, {-2, 0}, {4, 1}, {2, 0, 4, 1}, {0, 0}},
         {"clip larger than the page", {-10, -10, 100, 100}, {17, -2}, {0, 0}, {0, 0}, {17, 0, 20, 4}, {0, 2}},
+        // Positions from far outside the page must not wrap around onto it.
+        {"destination at the far right", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {INT32_MAX - 2, 0}, {0, 0},
+         {0, 0}, {}, {}},
+        {"source at the far right, clipped on the left", {7, 0, 20, 20}, {2, 0}, {INT32_MAX - 1, 0}, {0, 0}, {}, {}},
     };
     const std::unique_ptr<CCBitmap> image = CoordinateImage(6, 6);
     for (const auto& c : cases) {

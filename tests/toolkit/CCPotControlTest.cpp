@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -437,6 +438,53 @@ TEST_F(CCPotControlTest, KnobDisabledOrDeletedMidDragGivesThePointerBack)
     delete knob;
     EXPECT_FALSE(m_cursor.Hidden());
     EXPECT_EQ(m_manager->m_capturedObject, nullptr);
+}
+
+TEST_F(CCPotControlTest, KnobLeavingTheReachOfTheReleaseMidDragGivesThePointerBack)
+{
+    // A pedal read can hide a knob's layer or the knob itself while it is being dragged; the
+    // release can then never reach it.
+    struct Case {
+        const char* name;
+        std::function<void(CCPageObject* layer, CCPotControl* knob)> leave;
+        std::function<void(CCPageObject* layer, CCPotControl* knob)> comeBack;
+    };
+    const Case cases[] = {
+        {"its layer hidden",
+         [](CCPageObject* layer, CCPotControl*) { layer->SetGroupMask(2, 0); },
+         [](CCPageObject* layer, CCPotControl*) { layer->SetGroupMask(1, 0); }},
+        {"not shown", [](CCPageObject*, CCPotControl* knob) { knob->SetShown(false); },
+         [](CCPageObject*, CCPotControl* knob) { knob->SetShown(true); }},
+        {"taken out of the tree", [](CCPageObject* layer, CCPotControl* knob) { layer->RemoveChild(knob); },
+         [](CCPageObject* layer, CCPotControl* knob) { layer->AddChild(knob); }},
+    };
+    g_potDragMode = kPotModeLinear;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* layer = Add(new CCPageObject(CCRect{0, 0, kWidth, kHeight}));
+        auto* knob = new CCPotControl(7, {40, 40, 80, 80}, 0, 100, 0, 50, true, nullptr, 1, 0);
+        layer->AddChild(knob);
+        layer->SetGroupMask(1, 0);
+        m_cursor.Clear();
+        Send(kMsgMouseDown, 50, 70);
+        Move(50, 70, 0, -1);
+        ASSERT_TRUE(m_cursor.Hidden());
+
+        c.leave(layer, knob);
+        EXPECT_FALSE(m_cursor.Hidden());
+        EXPECT_EQ(m_cursor.PointerCalls().back(), (RecordingCursorHost::PointerCall{Call::kShow}));
+        EXPECT_EQ(m_manager->m_capturedObject, nullptr);
+        EXPECT_EQ(knob->m_captured, 0);
+
+        // Back in view, the knob is no longer being dragged: moves do not turn it.
+        c.comeBack(layer, knob);
+        const std::size_t calls = m_cursor.PointerCalls().size();
+        Move(50, 70, 0, -30);
+        Send(kMsgMouseUp, 50, 70);
+        EXPECT_EQ(knob->GetValue(), 51);
+        EXPECT_EQ(m_cursor.PointerCalls().size(), calls);
+        delete layer;
+    }
 }
 
 }  // namespace

@@ -100,6 +100,12 @@ TEST_F(MenuSelectorTest, FlatMenuOffersItsTextsWithTheCurrentOneChecked)
     EXPECT_EQ(m_root->Values(), std::vector<std::int32_t>{2});
     EXPECT_EQ(m_manager->m_hoveredObject, menu);
     EXPECT_EQ(Drawn(), "Fast");
+    char text[4];
+    menu->GetText(text, sizeof text);
+    EXPECT_STREQ(text, "Fas");
+    std::memcpy(text, "ab", 3);
+    menu->GetText(text, 0);
+    EXPECT_STREQ(text, "ab") << "no room: nothing written";
 
     struct Case {
         const char* name;
