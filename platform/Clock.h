@@ -1,6 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -12,6 +15,14 @@ public:
     virtual std::uint32_t NowMs() const = 0;
     // Returns once NowMs() has reached the deadline (at once when it already has).
     virtual void SleepUntil(std::uint32_t deadlineMs) = 0;
+
+    // Blocks on `condition`, whose mutex the caller holds through `lock`, until Notify wakes it or
+    // NowMs() reaches the deadline (without one, only Notify). It may return early for no reason,
+    // so the caller checks its own state again.
+    virtual void WaitUntil(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                           std::optional<std::uint32_t> deadlineMs) = 0;
+    // Wakes the threads waiting on `condition`; called with the condition's mutex held.
+    virtual void Notify(std::condition_variable& condition) = 0;
 
     void SleepFor(std::uint32_t ms) { SleepUntil(NowMs() + ms); }
 };

@@ -275,6 +275,9 @@ void CCPageManager::ForgetObject(CCPageObject* object)
     if (object == nullptr) {
         return;
     }
+    // A fade pass in progress may be drawing the object: it ends before the entry goes, and no
+    // later pass sees the object.
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_fades.RemoveObject(object);
     if (m_capturedObject == object) {
         m_capturedObject = nullptr;
@@ -330,6 +333,8 @@ void CCPageManager::FadeTo(CCPageObject* object, std::uint8_t alpha, std::int32_
     if (object == nullptr) {
         return;
     }
+    // The alpha written at once below is one the fade worker reads while it draws.
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_windowLive != 0 && object->IsVisibleAndShown() && m_fades.AddFade(object, alpha, speed, doneType)) {
         return;
     }

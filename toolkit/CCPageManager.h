@@ -28,7 +28,8 @@ inline constexpr std::uint32_t kHoverDelayMs = 400;
 // posted messages. It decides who sees an input message (the modal panel, the captured object or
 // the tree), tracks the control under the mouse, picks the cursor, owns the timer set and the fade
 // animator, and holds the recursive lock that serialises dispatch, drawing and flushing. A
-// subclass supplies FlushRect.
+// subclass supplies FlushRect, and stops the fades in its destructor (StopFades), since the fade
+// worker may flush until then.
 class CCPageManager : public CCPageObject {
 public:
     explicit CCPageManager(const CCRect& rect);
@@ -58,7 +59,8 @@ public:
     void ForgetObject(CCPageObject* object);
     void CloseInlineEditor();
 
-    // Fades.
+    // Fades: animated while the window is live and the object visible and shown, else the
+    // alpha is set and the done message dispatched before FadeTo returns.
     void FadeTo(CCPageObject* object, std::uint8_t alpha, std::int32_t speed, std::int16_t doneType);
     void StopFades();
 

@@ -27,4 +27,23 @@ void SystemClock::SleepUntil(std::uint32_t deadlineMs)
     std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs - now));
 }
 
+void SystemClock::WaitUntil(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                            std::optional<std::uint32_t> deadlineMs)
+{
+    if (!deadlineMs) {
+        condition.wait(lock);
+        return;
+    }
+    const std::uint32_t now = NowMs();
+    if (DeadlineReached(now, *deadlineMs)) {
+        return;
+    }
+    condition.wait_for(lock, std::chrono::milliseconds(*deadlineMs - now));
+}
+
+void SystemClock::Notify(std::condition_variable& condition)
+{
+    condition.notify_all();
+}
+
 }  // namespace platform

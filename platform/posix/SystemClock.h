@@ -11,6 +11,9 @@ public:
 
     std::uint32_t NowMs() const override;
     void SleepUntil(std::uint32_t deadlineMs) override;
+    void WaitUntil(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                   std::optional<std::uint32_t> deadlineMs) override;
+    void Notify(std::condition_variable& condition) override;
 };
 
 }  // namespace platform

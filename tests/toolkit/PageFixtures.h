@@ -104,6 +104,7 @@ private:
 class TestManager : public CCPageManager {
 public:
     explicit TestManager(const CCRect& rect = {0, 0, 640, 650}) : CCPageManager(rect) {}
+    ~TestManager() override { StopFades(); }
     void FlushRect(const CCRect& rect) override { m_flushes.push_back(rect); }
     bool HandleManagerMessage(CCMsg* msg) override
     {
