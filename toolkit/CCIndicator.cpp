@@ -32,11 +32,7 @@ CCIndicator::~CCIndicator()
 
 bool CCIndicator::OnControlMessage(CCMsg* msg)
 {
-    if (msg == nullptr || msg->m_type != kMsgSetValue) {
-        return false;
-    }
-    SetValueWithDefaultNotify(NormalisedToValue(msg->m_floatValue), msg->m_redraw != 0, true);
-    return true;
+    return TakeSetValue(msg, true);
 }
 
 bool CCIndicator::OnControlMouse(CCMouseMsg*)

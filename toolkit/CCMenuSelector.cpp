@@ -87,11 +87,7 @@ std::int32_t CCMenuSelector::CursorAt(const CCPoint&)
 
 bool CCMenuSelector::OnControlMessage(CCMsg* msg)
 {
-    if (msg == nullptr || msg->m_type != kMsgSetValue) {
-        return false;
-    }
-    SetValueWithDefaultNotify(NormalisedToValue(msg->m_floatValue), msg->m_redraw != 0, false);
-    return true;
+    return TakeSetValue(msg, false);
 }
 
 bool CCMenuSelector::OnControlMouse(CCMouseMsg* msg)

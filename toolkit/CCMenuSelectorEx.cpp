@@ -231,11 +231,7 @@ std::int32_t CCMenuSelectorEx::CursorAt(const CCPoint&)
 
 bool CCMenuSelectorEx::OnControlMessage(CCMsg* msg)
 {
-    if (msg == nullptr || msg->m_type != kMsgSetValue) {
-        return false;
-    }
-    SetValueWithDefaultNotify(NormalisedToValue(msg->m_floatValue), msg->m_redraw != 0, false);
-    return true;
+    return TakeSetValue(msg, false);
 }
 
 bool CCMenuSelectorEx::OnControlMouse(CCMouseMsg* msg)

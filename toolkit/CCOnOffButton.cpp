@@ -53,11 +53,7 @@ std::int32_t CCOnOffButton::CursorAt(const CCPoint&)
 
 bool CCOnOffButton::OnControlMessage(CCMsg* msg)
 {
-    if (msg == nullptr || msg->m_type != kMsgSetValue) {
-        return false;
-    }
-    SetValueWithDefaultNotify(NormalisedToValue(msg->m_floatValue), msg->m_redraw != 0, true);
-    return true;
+    return TakeSetValue(msg, true);
 }
 
 bool CCOnOffButton::TracksHover() const

@@ -33,11 +33,7 @@ std::int32_t CCTextButton::CursorAt(const CCPoint&)
 
 bool CCTextButton::OnControlMessage(CCMsg* msg)
 {
-    if (msg == nullptr || msg->m_type != kMsgSetValue) {
-        return false;
-    }
-    SetValueWithDefaultNotify(NormalisedToValue(msg->m_floatValue), msg->m_redraw != 0, true);
-    return true;
+    return TakeSetValue(msg, true);
 }
 
 bool CCTextButton::OnControlMouse(CCMouseMsg* msg)

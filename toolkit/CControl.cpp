@@ -195,6 +195,15 @@ void CControl::SetValueWithDefaultNotify(std::int32_t value, bool redraw, bool o
     SetValue(value, m_defaultNotify != 0, redraw, objectOnly);
 }
 
+bool CControl::TakeSetValue(CCMsg* msg, bool objectOnly)
+{
+    if (msg == nullptr || msg->m_type != kMsgSetValue) {
+        return false;
+    }
+    SetValueWithDefaultNotify(NormalisedToValue(msg->m_floatValue), msg->m_redraw != 0, objectOnly);
+    return true;
+}
+
 void CControl::ResyncValue()
 {
     SetValue(m_value, false, false, false);

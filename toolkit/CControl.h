@@ -68,6 +68,9 @@ public:
     void SetGroupSelector(bool enable, std::uint16_t baseMask);
     void SetDefaultNotify(bool flag) { m_defaultNotify = flag ? 1 : 0; }
     void SetValueWithDefaultNotify(std::int32_t value, bool redraw, bool objectOnly);
+    // The handling of a kMsgSetValue that most controls share: the message's normalised value,
+    // with the default notify and the message's redraw flag. False for any other message.
+    bool TakeSetValue(CCMsg* msg, bool objectOnly);
     // Applies the stored value again without notify or redraw, clamping one given outside the range.
     void ResyncValue();
 
