@@ -1,121 +1,392 @@
 #include "editor/CBackPage.h"
 
-#include "pedal/KalmorProcess.h"
-#include "toolkit/CCPageManager.h"
-#include "toolkit/CControl.h"
-#include "toolkit/KnobDrag.h"
+#include <cstdio>
+#include <memory>
+
+#include "editor/CCEditor.h"
+#include "editor/CPrefs.h"
+#include "editor/PageArtwork.h"
+#include "toolkit/CCBitmapManager.h"
+#include "toolkit/CCFont.h"
+#include "toolkit/CCImageStrip.h"
+#include "toolkit/CCIndicator.h"
+#include "toolkit/CCMenuSelector.h"
+#include "toolkit/CCMenuSelectorEx.h"
+#include "toolkit/CCModalPanel.h"
+#include "toolkit/CCOnOffButton.h"
+#include "toolkit/CCPanel.h"
+#include "toolkit/CCPotControl.h"
+#include "toolkit/CCSimpleProgress.h"
+#include "toolkit/CCSimpleRadioButton.h"
+#include "toolkit/CCStaticTextCtrl.h"
+#include "toolkit/CCTextCtrl.h"
+#include "toolkit/CSimpleButton.h"
+#include "toolkit/EmbeddedFonts.h"
+#include "toolkit/Toolkit.h"
+
+using namespace artwork;
 
 namespace {
 
-// Controls that a locked pedal disables: the parameters and setlist slots, and the load, store,
-// discard, delete and reset buttons.
-bool FollowsTheLock(std::int32_t id)
+TextStyle BoldStyle(std::int32_t weight, std::uint8_t pointSize, std::uint8_t noHinting, CCColor colour,
+                    std::int16_t spacingPercent)
 {
-    return (id >= 7 && id <= 281) || (id >= 308 && id <= 318);
+    TextStyle style;
+    style.tag = 1;
+    style.weight = weight;
+    style.pointSize = pointSize;
+    style.italic = 0;
+    style.noHinting = noHinting;
+    style.colour = colour;
+    style.widthPercent = 100;
+    style.spacingPercent = spacingPercent;
+    return style;
 }
 
-void SetIfPresent(CControl* control, std::int32_t value, bool notify, bool objectOnly)
+CCFont* MakeFont(const TextStyle& style)
 {
-    if (control != nullptr) {
-        control->SetValue(value, notify, true, objectOnly);
-    }
+    return new CCFont(style, kInterfaceFontBold, kInterfaceFontBoldSize);
 }
+
+constexpr CCColor kHoverTint{230, 226, 175, 255};
+constexpr std::uint8_t kStyledDisabledAlpha = 190;
+constexpr std::int32_t kMenuHeight = 16;
+constexpr std::int32_t kMenuEndCap = 7;
 
 }  // namespace
 
 CBackPage::CBackPage(std::int32_t pageId, const CCRect& rect, std::int32_t imageId, CCEditor* editor)
     : CCPage(pageId, rect, imageId), m_editor(editor)
 {
+    m_nameStyle = BoldStyle(1, 14, 0, {60, 80, 60, 255}, -10);
+    m_footerStyle = BoldStyle(1, 14, 1, {224, 224, 224, 255}, 0);
+    m_menuStyle = BoldStyle(0, 12, 0, {30, 50, 30, 255}, 0);
+    m_nameFont = MakeFont(m_nameStyle);
+    m_footerFont = MakeFont(m_footerStyle);
+    m_infoFont = MakeFont(BoldStyle(0, 11, 0, {224, 224, 224, 255}, 0));
+    m_presetNumberFont = MakeFont(BoldStyle(1, 66, 0, {255, 173, 0, 255}, -6));
+    m_headingFont = MakeFont(BoldStyle(1, 17, 1, {242, 242, 242, 255}, -8));
+    m_subheadingFont = MakeFont(BoldStyle(1, 13, 1, {242, 242, 242, 255}, -8));
+    m_labelFont = MakeFont(BoldStyle(1, 11, 0, {255, 255, 255, 181}, -5));
+    m_labelHoverFont = MakeFont(BoldStyle(1, 11, 0, {254, 247, 205, 240}, -5));
+    m_labelActiveFont = MakeFont(BoldStyle(1, 13, 0, {0, 255, 0, 255}, -5));
 }
 
-CBackPage::~CBackPage() = default;
-
-bool CBackPage::OnMessage(CCMsg* /*msg*/)
+CBackPage::~CBackPage()
 {
-    return false;
-}
-
-void CBackPage::Build() {}
-
-void CBackPage::SetConnected(std::uint8_t connected)
-{
-    // A pointer hidden by a knob drag comes back.
-    if (GetTimers() != nullptr) {
-        ShowCursorIfHidden();
+    // The tree's objects point at these fonts: they go first.
+    while (CCPageObject* child = GetFirstChild()) {
+        delete child;
     }
-    CCPageManager* manager = GetManager();
-    if (manager == nullptr || m_mainPanel == nullptr) {
+    for (CCFont* font : {m_nameFont, m_footerFont, m_infoFont, m_presetNumberFont, m_labelFont, m_labelHoverFont,
+                         m_labelActiveFont, m_headingFont, m_subheadingFont}) {
+        delete font;
+    }
+}
+
+void CBackPage::Build()
+{
+    // Runs once: a later move must not build a second tree.
+    if (m_mainPanel != nullptr) {
         return;
     }
-    manager->BeginUpdate();
-    m_mainPanel->SetEnabled(connected != 0, 0);
-    manager->EndUpdate();
-}
+    CCPageObject* managerListener = m_editor != nullptr ? static_cast<CCPageManager*>(m_editor) : nullptr;
+    const std::int32_t pageWidth = m_rect.Width();
 
-void CBackPage::ShowDeviceInfo(KalmorProcess* model)
-{
-    if (model == nullptr || !model->m_connected) {
-        return;
+    // 1. Title-bar buttons, on the page itself so that they work while no pedal is connected.
+    struct TitleButton {
+        std::int32_t id;
+        std::int32_t x;
+        std::int32_t image;
+        std::int32_t mode;
+    };
+    const TitleButton titleButtons[] = {{kCmdClose, 607, kCloseButton, kButtonPulse},
+                                        {kPrefTopmost, 583, kKeepOnTopButton, kButtonToggle},
+                                        {kCmdCollapse, 559, kCollapseButton, kButtonPulse}};
+    for (const TitleButton& b : titleButtons) {
+        auto* button = new CCOnOffButton(b.id, CCPoint{b.x, 6}, b.image, 2, b.mode, 0, true, nullptr, 0);
+        AddChild(button);
+        button->ResyncValue();
     }
-    // The MIDI thru setting (90) only means something with MIDI out in use (89 above 1).
-    auto* out = dynamic_cast<CControl*>(FindById(89, true));
-    ChildIdFlag thru{90, static_cast<std::uint8_t>(out != nullptr && out->GetValue() > 1 ? 1 : 0)};
-    ForEachDescendant(&CBackPage::EnableChildIfId, &thru);
-}
 
-void CBackPage::SetStatusIndicators(std::uint8_t on, std::uint8_t ledA, std::uint8_t ledB, std::uint8_t edited)
-{
-    SetIfPresent(m_onOffButton, on, true, false);
-    SetIfPresent(m_ledA, ledA, true, false);
-    SetIfPresent(m_ledB, ledB, true, false);
-    SetIfPresent(m_editedLed, edited, true, false);
-    if (m_discardButton != nullptr) {
-        m_discardButton->SetEnabled(edited != 0, 0);
+    // 2. The web link.
+    auto* webLink =
+        new CCOnOffButton(kCmdOpenWebSite, CCPoint{pageWidth - 126, 600}, kWebLink, 1, kButtonHold, 0, true,
+                          managerListener, 0);
+    AddChild(webLink);
+
+    // 3. The main panel.
+    m_mainPanel = new CCPanel(CCRect{6, 6, m_rect.Width() - 6, m_rect.Height() - 6}, 0, false, nullptr, 0);
+    AddChild(m_mainPanel);
+
+    // 4. The tab selector; the main panel's mask follows 1 << tab.
+    const std::int32_t tabWidth = FrameWidth(kTabDeviceSettings, 2);
+    const std::int32_t tabHeight = GetBitmapManager() != nullptr ? GetBitmapManager()->GetImageSize(kTabDeviceSettings).height : 0;
+    auto* tabs = new CCSimpleRadioButton(kCmdSelectTab, CCRect{15, 19, 15 + 4 * tabWidth, 19 + tabHeight}, 4, 0,
+                                         false, managerListener, 0);
+    const std::int32_t tabImages[] = {kTabPresetEffects, kTabSetlist, kTabMidi, kTabDeviceSettings};
+    for (std::int32_t k = 0; k < 4; ++k) {
+        tabs->AddButton(CCRect{k * tabWidth, 0, (k + 1) * tabWidth, tabHeight}, tabImages[k], k == 0 ? 1 : 0, true);
     }
-}
+    m_mainPanel->AddChild(tabs);
+    tabs->ResyncValue();
+    tabs->SetGroupSelector(true, 1);
 
-void CBackPage::SetLevelMeters(std::uint8_t pedal, std::uint8_t /*controlPosition*/, std::uint8_t reductionA,
-                               std::uint8_t reductionB, std::int16_t level, std::int16_t /*level2*/)
-{
-    SetIfPresent(m_pedalMeter, pedal, false, true);
-    SetIfPresent(m_reductionMeterB, reductionB, false, true);
-    SetIfPresent(m_reductionMeterA, reductionA, false, true);
-    SetIfPresent(m_levelMeter, level, false, true);
-}
+    // 5. The four tabs; the preset tab shows.
+    BuildPresetTab(m_mainPanel);
+    BuildSetlistTab(m_mainPanel);
+    BuildMidiTab(m_mainPanel);
+    BuildDeviceTab(m_mainPanel);
+    m_mainPanel->SetGroupMask(1, 0);
 
-void CBackPage::SetLocked(std::uint8_t locked)
-{
-    if (locked == m_locked) {
-        return;
-    }
-    m_locked = locked;
-    CCPageManager* manager = GetManager();
-    if (m_lockOverlay != nullptr) {
-        m_lockOverlay->SetShown(locked != 0);
-        if (manager != nullptr) {
-            manager->InvalidateObject(m_lockOverlay, false);
+    // 6. The lock overlay, hidden until the pedal reports a lock.
+    const std::int32_t overlayWidth = GetBitmapManager() != nullptr ? GetBitmapManager()->GetImageSize(kLockOverlay).width : 0;
+    m_lockOverlay = new CCPanel(CCPoint{(pageWidth - overlayWidth) / 2, 440}, kLockOverlay, false, nullptr, 0);
+    AddChild(m_lockOverlay);
+    m_lockOverlay->SetShown(false);
+
+    // 7. The pedal menu, filled by the pedal model.
+    m_deviceMenu = new CCMenuSelectorEx(2, CCPoint{16, 603}, kPedalMenu, 0, 0, managerListener, 0);
+    m_mainPanel->AddChild(m_deviceMenu);
+    m_deviceMenu->ResyncValue();
+    m_deviceMenu->m_textAlign = kAlignCenterEllipsis;
+    m_deviceMenu->CreateFont(m_footerStyle, kInterfaceFontBold, kInterfaceFontBoldSize);
+    m_deviceMenu->m_matchById = 1;
+
+    // 8. Export and load.
+    m_exportLabel = new CCStaticTextCtrl(kTagDisplay, CCRect{198, 606, 378, 622}, m_footerFont, 0, nullptr, 0);
+    m_exportLabel->m_textAlign = kAlignRight;
+    m_exportLabel->SetText("Export Preset");
+    m_mainPanel->AddChild(m_exportLabel);
+    auto* exportButton = new CCOnOffButton(kCmdExport, CCPoint{380, 604}, kCommandButton, 2, kButtonPulse, 0, true,
+                                           nullptr, 0);
+    m_mainPanel->AddChild(exportButton);
+    exportButton->ResyncValue();
+    m_loadLabel = new CCStaticTextCtrl(kTagDisplay, CCRect{278, 606, 458, 622}, m_footerFont, 0, nullptr, 0);
+    m_loadLabel->m_textAlign = kAlignRight;
+    m_loadLabel->SetText("Load");
+    m_mainPanel->AddChild(m_loadLabel);
+    auto* loadButton =
+        new CCOnOffButton(kCmdLoad, CCPoint{460, 604}, kCommandButton, 2, kButtonPulse, 0, true, nullptr, 0);
+    m_mainPanel->AddChild(loadButton);
+    loadButton->ResyncValue();
+
+    // 9. The status row.
+    auto* onOff = new CSimpleButton(6, CCPoint{169, 604}, kOnOffButton, 2, kButtonToggle, 0, true, nullptr, 0);
+    m_mainPanel->AddChild(onOff);
+    m_onOffButton = onOff;
+    const std::int32_t onOffWidth = FrameWidth(kOnOffButton, 2);
+    auto* ledA = new CCIndicator(kTagDisplay, CCPoint{186 + onOffWidth, 604}, kStatusLed, 2, 0, true, nullptr, 0);
+    m_mainPanel->AddChild(ledA);
+    m_ledA = ledA;
+    const std::int32_t ledWidth = FrameWidth(kStatusLed, 2);
+    auto* ledB =
+        new CCIndicator(kTagDisplay, CCPoint{186 + onOffWidth + ledWidth, 604}, kStatusLed, 2, 0, true, nullptr, 0);
+    m_mainPanel->AddChild(ledB);
+    m_ledB = ledB;
+    auto* lockLed = new CCIndicator(kTagDisplay, CCPoint{250, 594}, kLockLed, 2, 0, true, nullptr, 0);
+    m_mainPanel->AddChild(lockLed);
+    m_lockLed = lockLed;
+
+    // 10. Styling.
+    ForEachDescendant(&CBackPage::StyleControl, nullptr);
+
+    // 11. The source-controlled panels show their "No control" layers.
+    for (CCPanel* panel : {m_compressorPanel, m_lfoPanel, m_volumePanel, m_limiterPanel}) {
+        if (panel != nullptr) {
+            panel->SetGroupMask(kGroupFixedValue, 62);
+            panel->Invalidate(true);
         }
     }
-    if (manager != nullptr) {
-        manager->BeginUpdate();
+}
+
+std::int32_t CBackPage::FrameWidth(std::int32_t imageId, std::int32_t frames)
+{
+    CCBitmapManager* cache = GetBitmapManager();
+    if (cache == nullptr || frames <= 0) {
+        return 0;
     }
-    SetIfPresent(m_lockLed, locked, true, false);
-    ForEachDescendant(&CBackPage::EnableParameterControl, this);
-    if (manager != nullptr) {
-        manager->EndUpdate();
+    // The strip's own frame width: the cache's size of an image is the whole image until a strip
+    // of it is cached.
+    CCImageStrip* strip = cache->GetImageStripByCount(imageId, static_cast<std::uint16_t>(frames), true);
+    if (strip == nullptr) {
+        return 0;
+    }
+    const std::int32_t width = strip->FrameWidth();
+    cache->Release(strip);
+    return width;
+}
+
+void CBackPage::AddPot(std::int32_t id, const CCPoint& origin, CCPageObject* parent, std::uint16_t groupBits,
+                       std::int32_t boxImageId)
+{
+    AddKnob(id, origin, parent, groupBits, boxImageId, 30);
+}
+
+void CBackPage::AddPotCompact(std::int32_t id, const CCPoint& origin, CCPageObject* parent, std::uint16_t groupBits,
+                              std::int32_t boxImageId)
+{
+    AddKnob(id, origin, parent, groupBits, boxImageId, 28);
+}
+
+void CBackPage::AddKnob(std::int32_t id, const CCPoint& origin, CCPageObject* parent, std::uint16_t groupBits,
+                        std::int32_t boxImageId, std::int32_t boxOffset)
+{
+    auto* knob = new CCPotControl(id, CCRect{origin.x, origin.y, origin.x + 32, origin.y + 34}, 0, 1, kKnobStrip, 0,
+                                  true, nullptr, groupBits, 0);
+    knob->m_valueText = std::make_unique<char[]>(kValueTextSize);
+    knob->m_showValueText = 1;
+    parent->AddChild(knob);
+
+    // The knob cached its strip, so the cache reports one frame's width.
+    CCBitmapManager* cache = GetBitmapManager();
+    const std::int32_t knobWidth = cache != nullptr ? cache->GetImageSize(kKnobStrip).width : 0;
+    const std::int32_t boxWidth = cache != nullptr ? cache->GetImageSize(boxImageId).width : 0;
+    auto* box = new CCTextCtrl(kTagDisplay, CCPoint{origin.x + (knobWidth - boxWidth) / 2 - 1, origin.y + boxOffset},
+                               boxImageId, nullptr, groupBits);
+    box->m_textAlign = kAlignCenter;
+    box->CreateFont(m_menuStyle, kInterfaceFontRegular, kInterfaceFontRegularSize);
+    knob->AttachTextCtrl(box);
+    parent->AddChild(box);
+}
+
+void CBackPage::AddEndValueTriple(std::int32_t parameter, const CCPoint& origin, CCPageObject* parent, bool compact,
+                                  std::int32_t boxImageId)
+{
+    auto add = compact ? &CBackPage::AddPotCompact : &CBackPage::AddPot;
+    const std::int32_t rowStep = compact ? 44 : 48;
+    (this->*add)(parameter + 135, origin, parent, kGroupLayer2, boxImageId);
+    (this->*add)(parameter + 84, CCPoint{origin.x, origin.y + rowStep}, parent, kGroupLayer1, boxImageId);
+    (this->*add)(parameter, origin, parent, kGroupFixedValue, boxImageId);
+}
+
+CCMenuSelector* CBackPage::NewListMenu(std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t width,
+                                       const char* const* items, std::int32_t count, std::uint16_t groupBits)
+{
+    auto* menu = new CCMenuSelector(id, CCRect{x, y, x + width, y + kMenuHeight}, kMenuBox, 0, 0, nullptr, groupBits);
+    menu->SetItems(items, count);
+    menu->ResyncValue();
+    menu->m_textAlign = kAlignCenter;
+    menu->CreateFont(m_menuStyle, kInterfaceFontRegular, kInterfaceFontRegularSize);
+    menu->SetEndCapWidth(kMenuEndCap);
+    return menu;
+}
+
+CCMenuSelectorEx* CBackPage::NewMenu(std::int32_t id, std::int32_t x, std::int32_t y, std::int32_t width,
+                                     std::uint16_t groupBits)
+{
+    auto* menu =
+        new CCMenuSelectorEx(id, CCRect{x, y, x + width, y + kMenuHeight}, kMenuBox, 0, 0, nullptr, groupBits);
+    menu->ResyncValue();
+    menu->m_textAlign = kAlignCenterEllipsis;
+    menu->CreateFont(m_menuStyle, kInterfaceFontRegular, kInterfaceFontRegularSize);
+    menu->SetEndCapWidth(kMenuEndCap);
+    menu->SetTextInsets(2, 0);
+    return menu;
+}
+
+CCStaticTextCtrl* CBackPage::AddLabel(CCPageObject* parent, std::int32_t x, std::int32_t y, const char* text,
+                                      std::int32_t verticalMode, bool plain, std::uint16_t groupBits)
+{
+    char shown[256];
+    std::snprintf(shown, sizeof shown, plain ? "%s" : "%s :", text);
+    const CCRect bounds = m_labelFont->GetTextBounds(shown);
+    const std::int32_t width = bounds.right - bounds.left;
+    const std::int32_t height = bounds.bottom - bounds.top;
+    const std::int32_t right = plain ? x - 3 : x - 10;
+    const std::int32_t top = (verticalMode == 0 || verticalMode == 1) ? y + 2 : y;
+    auto* label =
+        new CCStaticTextCtrl(kTagDisplay, CCRect{right - width, top, right, top + height}, m_labelFont, 0, nullptr,
+                             groupBits);
+    label->SetText(shown);
+    label->m_textAlign = kAlignRight;
+    parent->AddChild(label);
+    return label;
+}
+
+CCStaticTextCtrl* CBackPage::AddHeading(CCPageObject* parent, std::int32_t x, std::int32_t y, const char* text,
+                                        CCFont* font)
+{
+    const CCRect bounds = font->GetTextBounds(text);
+    auto* heading = new CCStaticTextCtrl(
+        kTagDisplay, CCRect{x, y, x + bounds.right - bounds.left, y + bounds.bottom - bounds.top}, font, 0, nullptr, 0);
+    heading->SetText(text);
+    heading->m_textAlign = kAlignLeft;
+    parent->AddChild(heading);
+    return heading;
+}
+
+void CBackPage::AddCaptionPair(CCPageObject* parent, std::int32_t x, std::int32_t y, const char* upper,
+                               const char* lower, std::uint16_t groupBits)
+{
+    auto add = [&](const char* text, const CCRect& rect) {
+        auto* caption = new CCStaticTextCtrl(kTagDisplay, rect, m_labelFont, 0, nullptr, groupBits);
+        caption->SetText(text);
+        caption->m_textAlign = kAlignCenter;
+        parent->AddChild(caption);
+    };
+    if (upper != nullptr) {
+        add(upper, CCRect{x - 12, y - 26, x + 41, y - 14});
+    }
+    if (lower != nullptr) {
+        add(lower, CCRect{x - 12, y - 13, x + 41, y - 1});
     }
 }
 
-void CBackPage::SetControlValue(std::int32_t tag, std::int32_t value)
+CCStaticTextCtrl* CBackPage::AddSwitchCaptions(CCPageObject* parent, std::int32_t x, std::int32_t y,
+                                               const char* name, const char* second)
 {
-    if (auto* control = dynamic_cast<CControl*>(FindById(tag, true))) {
-        control->SetValue(value, true, true, false);
+    auto add = [&](const char* text, const CCRect& rect) {
+        auto* caption = new CCStaticTextCtrl(kTagDisplay, rect, m_labelFont, 0, nullptr, 0);
+        caption->SetText(text);
+        caption->m_textAlign = kAlignRight;
+        parent->AddChild(caption);
+        return caption;
+    };
+    CCStaticTextCtrl* nameLabel = nullptr;
+    if (name != nullptr) {
+        nameLabel = add(name, CCRect{x - 53, y + 3, x, y + 15});
     }
+    if (second != nullptr) {
+        add(second, CCRect{x - 53, y - 13, x, y - 1});
+    }
+    return nameLabel;
 }
 
-void CBackPage::SetExportMode(std::uint32_t tab)
+CCModalPanel* CBackPage::CreateProgressDialog()
 {
-    m_tab = static_cast<std::int32_t>(tab);
+    CCBitmapManager* cache = GetBitmapManager();
+    const CCSize dialog = cache != nullptr ? cache->GetImageSize(kProgressDialog) : CCSize{};
+    auto* panel = new CCModalPanel(
+        CCPoint{(m_rect.right - dialog.width - m_rect.left) / 2, (m_rect.bottom - dialog.height - m_rect.top) / 2},
+        kProgressDialog, 3, false, nullptr, 0);
+    const CCSize frame = cache != nullptr ? cache->GetImageSize(kProgressFrame) : CCSize{};
+    // Positions inside the panel; adding moves the bar by the panel's origin.
+    auto* bar = new CCSimpleProgress(1, CCPoint{(dialog.width - frame.width) / 2, (dialog.height - frame.height) / 2},
+                                     kProgressFrame, kProgressBar, 0, 100, nullptr, 0);
+    panel->AddChild(bar);
+    panel->ForEachDescendant(&CBackPage::StyleControl, nullptr);
+    return panel;
+}
+
+CCPageObject* CBackPage::GetSetlistPanel()
+{
+    return m_setlistPanel;
+}
+
+std::int32_t CBackPage::ValueOf(std::int32_t id, std::int32_t fallback)
+{
+    auto* control = dynamic_cast<CControl*>(FindById(id, true));
+    return control != nullptr ? control->GetValue() : fallback;
+}
+
+bool CBackPage::StyleControl(void* /*unused*/, CCPageObject* object)
+{
+    if (auto* control = dynamic_cast<CControl*>(object)) {
+        control->m_hoverTint = kHoverTint;
+        control->SetDisabledAlpha(kStyledDisabledAlpha);
+    }
+    return false;
 }
 
 bool CBackPage::EnableChildIfId(void* idFlag, CCPageObject* object)
@@ -127,11 +398,11 @@ bool CBackPage::EnableChildIfId(void* idFlag, CCPageObject* object)
     return false;
 }
 
-bool CBackPage::EnableParameterControl(void* page, CCPageObject* object)
+bool CBackPage::ShowChildIfId(void* idFlag, CCPageObject* object)
 {
-    const auto* self = static_cast<const CBackPage*>(page);
-    if (dynamic_cast<CControl*>(object) != nullptr && FollowsTheLock(object->GetId())) {
-        object->SetEnabled(self->m_locked == 0, 0);
+    const auto* wanted = static_cast<const ChildIdFlag*>(idFlag);
+    if (object->GetId() == wanted->id) {
+        object->SetShown(wanted->flag != 0);
     }
     return false;
 }

@@ -167,15 +167,6 @@ bool CCEditor::HandleManagerMessage(CCMsg* msg)
     return false;
 }
 
-bool CCEditor::OnCommand(CCMsg* msg)
-{
-    if (msg != nullptr && msg->m_id == kCmdStayOnTop && m_mainWindow != nullptr) {
-        // Only 1 floats; any other value returns the window to the normal level.
-        m_mainWindow->SetFloating(msg->m_intValue == 1);
-    }
-    return true;
-}
-
 void CCEditor::FlushRect(const CCRect& rect)
 {
     if (m_windowContext == nullptr || m_offscreenContext == nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/AEffEditor.h"
 #include "platform/WindowEvent.h"
@@ -25,7 +26,25 @@ inline constexpr std::int32_t kLastPedalTag = 282;
 // Value changes with these ids are editor commands.
 inline constexpr std::int32_t kFirstCommand = 291;
 inline constexpr std::int32_t kLastCommand = 318;
+
+// The page's commands.
+inline constexpr std::int32_t kCmdSelectTab = 291;
+inline constexpr std::int32_t kCmdSelectEffect = 292;
+inline constexpr std::int32_t kCmdOpenWebSite = 295;
+inline constexpr std::int32_t kCmdClose = 298;
 inline constexpr std::int32_t kCmdStayOnTop = 299;
+inline constexpr std::int32_t kCmdCollapse = 300;
+inline constexpr std::int32_t kCmdExport = 301;
+inline constexpr std::int32_t kCmdUpdateFirmware = 302;
+inline constexpr std::int32_t kCmdNextPreset = 304;
+inline constexpr std::int32_t kCmdPreviousPreset = 305;
+inline constexpr std::int32_t kCmdStoreOk = 306;
+inline constexpr std::int32_t kCmdStoreCancel = 307;
+inline constexpr std::int32_t kCmdLoad = 313;
+inline constexpr std::int32_t kCmdStore = 314;
+inline constexpr std::int32_t kCmdDiscardChanges = 315;
+inline constexpr std::int32_t kCmdDeletePreset = 316;
+inline constexpr std::int32_t kCmdResetSettings = 317;
 
 // The editor of the effect and, at the same time, the page manager of its window: it owns the
 // two drawing contexts, translates the window's input into toolkit messages, makes the session
@@ -52,7 +71,13 @@ public:
     // the event counts as handled; an unhandled press lets the window be dragged.
     bool OnWindowEvent(platform::WindowEvent& event) override;
     bool HandleWindowEvent(platform::WindowEvent& event);
+    // The page's commands (CCEditorCommands.cpp); every id counts as handled.
     bool OnCommand(CCMsg* msg);
+    // Switches the pedal to its update mode and runs the updater on the file, reporting failures
+    // (CCEditorFirmware.cpp).
+    void UpdateFirmware(const std::string& path);
+    // Runs the updater on the file and waits for it; true when it started and was waited for.
+    bool RunFirmwareUpdater(const std::string& path);
 
     // Pedal models of editors that are gone. The program keeps them until it ends; a test
     // that made editors deletes them with this once it is done with them.

@@ -242,6 +242,6 @@ void KalmorProcess::ApplyFileValues(std::span<const FileControlValue> values)
         return;
     }
     for (const FileControlValue& value : values) {
-        m_page->SetControlValue(value.tag, value.value);
+        m_page->SetControlValue(value.tag, value.value, false);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class CCModalPanel;
 class CCPageObject;
 class KalmorProcess;
 
@@ -23,8 +24,11 @@ public:
                                 std::uint8_t reductionB, std::int16_t level, std::int16_t level2) = 0;
     // The pedal's lock bit.
     virtual void SetLocked(std::uint8_t locked) = 0;
-    // A value read from a file into the control of the tag, notified like a user's change.
-    virtual void SetControlValue(std::int32_t tag, std::int32_t value) = 0;
+    // A value read from a file into the control of the tag, notified like a user's change; forced,
+    // it is notified even when the control already shows it.
+    virtual void SetControlValue(std::int32_t tag, std::int32_t value, bool forced) = 0;
     // The panel of the setlist entries, enabled only for an editable setlist; null when none.
     virtual CCPageObject* GetSetlistPanel() = 0;
+    // A new progress panel, not shown, with its bar (range 0 to 100) as the control with tag 1.
+    virtual CCModalPanel* CreateProgressDialog() = 0;
 };

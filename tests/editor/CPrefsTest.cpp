@@ -6,6 +6,7 @@
 #include "editor/CPrefs.h"
 #include "tests/editor/EditorFixture.h"
 #include "toolkit/CCPreference.h"
+#include "toolkit/CControl.h"
 #include "toolkit/KnobDrag.h"
 
 namespace {
@@ -87,25 +88,24 @@ TEST_F(EditorPreferenceChangeTest, EachChangeIsShownAnnouncedAndApplied)
 {
     recorder->messages.clear();
     mainWindow.floating.clear();
+    auto* button = dynamic_cast<CControl*>(editor->m_page->FindById(kPrefTopmost, true));
+    ASSERT_NE(button, nullptr);
+    button->SetShown(false);
     ASSERT_TRUE(editor->m_prefs->SetValueById(kPrefTopmost, 1, true));
 
-    // The page's button of the id shows the value, also while hidden; then the announcement that
-    // nothing handles; then the command, which the page manager takes before the tree sees it.
+    // The page's keep-on-top button takes the value, also while hidden; then the announcement
+    // that nothing handles; then the command, which the page manager takes before the tree sees it.
+    EXPECT_EQ(button->GetValue(), 1);
     std::vector<SeenMessage> seen;
     for (const SeenMessage& m : recorder->messages) {
         if (!m.mouse) {
             seen.push_back(m);
         }
     }
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].type, kMsgSetValue);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].type, kMsgPreferenceChanged);
     EXPECT_EQ(seen[0].id, kPrefTopmost);
-    EXPECT_EQ(seen[0].intValue, 1);
-    EXPECT_EQ(seen[0].floatValue, 1.0f);
-    EXPECT_EQ(seen[0].deliverToHidden, 1);
-    EXPECT_EQ(seen[1].type, kMsgPreferenceChanged);
-    EXPECT_EQ(seen[1].id, kPrefTopmost);
-    EXPECT_EQ(seen[1].floatValue, 0.0f);
+    EXPECT_EQ(seen[0].floatValue, 0.0f);
     EXPECT_EQ(mainWindow.floating, std::vector<bool>{true});
     EXPECT_EQ(StoredText("Topmost"), std::string("1") + '\0');
 }

@@ -1,7 +1,9 @@
 #include "tests/pedal/TestPedalPage.h"
 
 #include "pedal/KalmorProcess.h"
+#include "toolkit/CCModalPanel.h"
 #include "toolkit/CCMsg.h"
+#include "toolkit/CCSimpleProgress.h"
 
 namespace {
 
@@ -101,12 +103,23 @@ void TestPedalPage::SetLocked(std::uint8_t locked)
     Log("SetLocked(" + std::to_string(locked) + ")");
 }
 
-void TestPedalPage::SetControlValue(std::int32_t tag, std::int32_t value)
+void TestPedalPage::SetControlValue(std::int32_t tag, std::int32_t value, bool forced)
 {
     m_fileValues.emplace_back(tag, value);
     if (auto* control = dynamic_cast<CControl*>(FindById(tag, true))) {
-        control->SetValue(value, true, true, false);
+        if (forced) {
+            control->SetValueForced(value, true, true, false);
+        } else {
+            control->SetValue(value, true, true, false);
+        }
     }
+}
+
+CCModalPanel* TestPedalPage::CreateProgressDialog()
+{
+    auto* panel = new CCModalPanel(CCRect{170, 285, 470, 365}, 3, nullptr, 0);
+    panel->AddChild(new CCSimpleProgress(1, CCPoint{40, 33}, 0, 0, 0, 100, nullptr, 0));
+    return panel;
 }
 
 std::vector<std::string> MenuLines(const CCMenuSelectorEx& menu, const std::string& path)

@@ -37,8 +37,9 @@ public:
     void SetLevelMeters(std::uint8_t pedal, std::uint8_t controlPosition, std::uint8_t reductionA,
                         std::uint8_t reductionB, std::int16_t level, std::int16_t level2) override;
     void SetLocked(std::uint8_t locked) override;
-    void SetControlValue(std::int32_t tag, std::int32_t value) override;
+    void SetControlValue(std::int32_t tag, std::int32_t value, bool forced) override;
     CCPageObject* GetSetlistPanel() override { return m_setlistPanel; }
+    CCModalPanel* CreateProgressDialog() override;
 
     CControl* Control(std::int32_t tag) const { return m_controls.at(tag); }
     // The controls that are no menus count what the parameter model delivers to them.

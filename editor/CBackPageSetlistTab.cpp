@@ -1,0 +1,3 @@
+#include "editor/CBackPage.h"
+
+void CBackPage::BuildSetlistTab(CCPageObject* /*mainPanel*/) {}

@@ -1,0 +1,6 @@
+#include "editor/CBackPage.h"
+
+CCModalPanel* CBackPage::CreateStorePresetDialog(KalmorProcess* /*model*/)
+{
+    return nullptr;
+}
