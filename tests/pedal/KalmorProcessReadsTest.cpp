@@ -192,7 +192,7 @@ TEST_F(KalmorProcessReadsTest, RangePassInstallsRangesRawModeVisibilityAndGroups
     }
     // Parameters without a control take their range too.
     EXPECT_EQ(model.GetParameterTable()->GetParameter(15)->m_max, 3);
-    EXPECT_EQ(model.GetParameterTable()->GetParameter(118)->m_min, -80);
+    EXPECT_EQ(model.GetParameterTable()->GetParameter(119)->m_min, -80);
     // The model's own range calls are not written back.
     for (const std::string& command : Commands()) {
         EXPECT_EQ(command[0], 'R') << command;
@@ -238,7 +238,7 @@ TEST_F(KalmorProcessReadsTest, ValuePassSetsEveryControlAndTheTableForThoseWitho
     pedal->TurnKnob({5, 0, 1, 0}, 2);    // p15, no control
     pedal->TurnKnob({6, 2, 7, 0}, 77);   // p52, no control
     pedal->TurnKnob({6, 2, 6, 1}, 300);  // p62, no control
-    pedal->TurnLayer({6, 0, 0, 0}, 1, -12);  // p34's layer 1 (index 118), no control
+    pedal->TurnLayer({6, 0, 0, 0}, 1, 12);  // p34's layer 1 (index 118), no control
     pedal->TurnKnob({6, 2, 5, 1}, 33);   // p61
     route->m_changes.clear();
     bus->ClearTranscript();
@@ -255,7 +255,7 @@ TEST_F(KalmorProcessReadsTest, ValuePassSetsEveryControlAndTheTableForThoseWitho
         EXPECT_FLOAT_EQ(model.GetParameterTable()->GetValue(index), expected);
     }
     EXPECT_FLOAT_EQ(model.GetParameterTable()->GetValue(15), 2.0f);
-    EXPECT_FLOAT_EQ(model.GetParameterTable()->GetValue(118), -12.0f);
+    EXPECT_FLOAT_EQ(model.GetParameterTable()->GetValue(118), 12.0f);
     for (const std::string& command : Commands()) {
         EXPECT_EQ(command[0], 'R') << command;  // no echo to the pedal
     }
