@@ -63,7 +63,8 @@ public:
 bool HasControlOnThePage(std::int32_t index)
 {
     static const std::set<std::int32_t> kWithout = {15, 16, 17, 20, 28, 52, 62};
-    static const std::set<std::int32_t> kLayersShown = {45, 53, 64, 57, 68, 58, 69, 59, 70, 72, 75};
+    static const std::set<std::int32_t> kLayersShown = {38, 39, 40, 41, 42, 45, 53, 64, 57, 68,
+                                                        58, 69, 59, 70, 72, 75, 83, 84};
     if (kWithout.count(index) != 0) {
         return false;
     }
@@ -184,7 +185,8 @@ TEST_F(KalmorProcessReadsTest, RangePassInstallsRangesRawModeVisibilityAndGroups
         const bool layered = pedal->Parameter(slot).layered;
         if (index == base) {
             EXPECT_EQ(control->m_shown, 1);
-            EXPECT_EQ(control->m_groupBits & 1, layered ? 1 : 0);
+            // Only a parameter with end-value controls moves into the fixed-value group.
+            EXPECT_EQ(control->m_groupBits & 1, layered && controls.count(index + kLayer1Offset) != 0 ? 1 : 0);
         } else {
             EXPECT_EQ(control->m_shown, layered ? 1 : 0);
             EXPECT_EQ(control->m_groupBits, index >= kFirstLayeredParameter + kLayer2Offset ? 4 : 2);
