@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -344,6 +345,53 @@ TEST_F(FadeTest, StoppingSignalsEveryFivePollMillisecondsUntilTheWorkerHasLeft)
     for (std::size_t i = sleepsBefore; i < sleeps.size(); ++i) {
         EXPECT_EQ(sleeps[i], stoppedAt + kFadeQuitPollMs * (i - sleepsBefore + 1));
     }
+}
+
+// A page object that runs a function as it is deleted.
+class Tripwire : public CCPageObject {
+public:
+    explicit Tripwire(std::function<void()> onDelete) : CCPageObject(CCRect{0, 0, 1, 1}), m_onDelete(std::move(onDelete))
+    {
+    }
+    ~Tripwire() override { m_onDelete(); }
+
+private:
+    std::function<void()> m_onDelete;
+};
+
+// A manager whose destructor leaves the fades running, as a subclass that forgot them would. Its
+// window is gone by then, as the editor's is when it closes.
+class UnstoppedManager : public CCPageManager {
+public:
+    UnstoppedManager() : CCPageManager({0, 0, kWidth, kHeight}) { m_windowLive = 1; }
+    ~UnstoppedManager() override { m_windowLive = 0; }
+    void FlushRect(const CCRect&) override {}
+};
+
+TEST(FadeWorkerTest, TheManagerStopsTheFadesBeforeItDeletesItsTree)
+{
+    platform::ScopedFakeClock clock(1000);
+    auto manager = std::make_unique<UnstoppedManager>();
+    Swatch* swatch = nullptr;
+    int alphaAtDelete = -1;
+    int alphaLater = -1;
+    // Deleted first: the fading swatch after it is still there.
+    manager->AddChild(new Tripwire([&] {
+        alphaAtDelete = swatch->m_alpha;
+        clock->Advance(100);
+        ASSERT_TRUE(clock->WaitForBlockedWaiters(1));
+        alphaLater = swatch->m_alpha;
+    }));
+    swatch = new Swatch({10, 10, 40, 30}, {230, 40, 20, 255});
+    manager->AddChild(swatch);
+    ASSERT_TRUE(clock->WaitForBlockedWaiters(1));
+    manager->FadeTo(swatch, kDisabledAlpha, kEnableFadeSpeed, kMsgFadeDone);
+    ASSERT_TRUE(clock->WaitForBlockedWaiters(1));
+    clock->Advance(50);
+    ASSERT_TRUE(clock->WaitForBlockedWaiters(1));
+    manager.reset();
+    EXPECT_EQ(alphaAtDelete, 230);
+    EXPECT_EQ(alphaLater, alphaAtDelete) << "the worker stepped a tree that was being deleted";
 }
 
 // Real time and the real worker: stopping joins whatever the worker is doing, and a fade drawn
