@@ -4,6 +4,7 @@
 
 #include "app/PreferenceWord.h"
 #include "kalmor/Settings.h"
+#include "platform/ModalDepth.h"
 #include "platform/WindowHost.h"
 
 CBaseWindow::CBaseWindow(platform::WindowHost& host, platform::EventLoop& loop, CBaseWindow* parent,
@@ -149,7 +150,8 @@ void CBaseWindow::BringToFront()
 
 void CBaseWindow::Activate(bool withChildren)
 {
-    if (m_activating != 0) {
+    // During a modal call its window stays in front of ours.
+    if (m_activating != 0 || platform::InModalLoop()) {
         return;
     }
     m_activating = 1;

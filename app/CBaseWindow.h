@@ -60,6 +60,8 @@ public:
     void Collapse() override;
     void PostMessage(const CCMsg& message) override;
     void BringToFront();
+    // Brings the window (and with children, those first) to the front; nothing during a modal
+    // call.
     void Activate(bool withChildren);
     // Calls the function with each child in order until one returns true; that last answer.
     bool ForEachChild(const std::function<bool(CBaseWindow*)>& function);
