@@ -109,6 +109,8 @@ private:
     bool TranslateInput(const platform::WindowEvent& event);
     // Moves the window to the point, pulled onto the main display for a window of that size.
     void MoveOntoDisplay(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+    // The top, moved down to the work area's top when it lies above it.
+    std::int32_t BelowWorkAreaTop(std::int32_t top) const;
 
     platform::WindowHost& m_host;
     platform::EventLoop& m_loop;
