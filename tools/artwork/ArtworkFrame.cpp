@@ -60,8 +60,8 @@ void PaintPageBackground(ArtCanvas& canvas, const ImageSpec& spec)
         PaintCaption(canvas, caption, caption.style.pointSize > 12 ? palette::kCream : palette::kLabel);
     });
     // A small orange light after the title.
-    Glow(cr, 84, 13.5, 4.5, palette::kOrange.WithAlpha(120));
-    cairo_arc(cr, 84, 13.5, 2, 0, 2 * M_PI);
+    Glow(cr, 71, 14.5, 4.5, palette::kOrange.WithAlpha(120));
+    cairo_arc(cr, 71, 14.5, 2, 0, 2 * M_PI);
     SetColour(cr, palette::kOrange);
     cairo_fill(cr);
 }
