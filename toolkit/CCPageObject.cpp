@@ -133,11 +133,13 @@ CCPageObject* CCPageObject::RemoveChild(CCPageObject* object)
         if (CCPageManager* manager = GetManager()) {
             manager->ForgetObject(object);
         }
+        // Still linked, so that what the subtree does on leaving (a pressed hold button reporting
+        // its release) reaches the ancestors.
+        object->SetShown(false);
         if (!Unlink(object)) {
             return nullptr;
         }
         OffsetSubtree(object, -m_rect.left, -m_rect.top);
-        object->SetShown(false);
         ComputeChildOverlaps();
         return object;
     }

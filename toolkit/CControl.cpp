@@ -13,6 +13,7 @@
 #include "toolkit/CCPreferenceManager.h"
 #include "toolkit/CCTextCtrl.h"
 #include "toolkit/CDevProcess.h"
+#include "toolkit/HoverTint.h"
 #include "toolkit/NumberText.h"
 #include "toolkit/ParameterTable.h"
 #include "toolkit/SaturatingCast.h"
@@ -376,10 +377,19 @@ bool CControl::HitTest(const CCPoint& point)
 
 void CControl::SetEnabled(bool enabled, std::uint8_t alpha)
 {
+    const bool tinted = ShowsHoverTint();
     CCPageObject::SetEnabled(enabled, alpha);
+    if (tinted && !ShowsHoverTint()) {
+        Invalidate(true);
+    }
     if (m_textCtrl != nullptr) {
         m_textCtrl->SetEnabled(enabled, alpha);
     }
+}
+
+bool CControl::ShowsHoverTint() const
+{
+    return m_hovered != 0 && m_enabled != 0 && HasHoverTint(m_hoverTint);
 }
 
 void CControl::SetShown(bool shown)

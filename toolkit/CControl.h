@@ -74,6 +74,10 @@ public:
     // Applies the stored value again without notify or redraw, clamping one given outside the range.
     void ResyncValue();
 
+    // The hover tint is drawn while the pointer is over the control, the control is enabled and a
+    // tint is set; a disabled control follows the hover without showing it.
+    bool ShowsHoverTint() const;
+
     std::int32_t GetValue() const { return m_value; }
     std::int32_t GetMin() const { return m_min; }
     std::int32_t GetMax() const { return m_max; }

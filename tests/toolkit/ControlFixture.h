@@ -108,6 +108,27 @@ public:
     std::vector<Drawn> m_drawn;
 };
 
+// The ways a pressed control can lose its release, each undone again afterwards. The control must
+// lie directly on the page with group bit 1.
+struct Interruption {
+    const char* name;
+    std::function<void(CCPageObject* page, CControl* button)> end;
+    std::function<void(CCPageObject* page, CControl* button)> undo;
+    bool drawnMeanwhile;  // the button stays on the page while interrupted
+};
+
+inline std::vector<Interruption> Interruptions()
+{
+    return {
+        {"disabled", [](CCPageObject*, CControl* b) { b->SetEnabled(false, 255); },
+         [](CCPageObject*, CControl* b) { b->SetEnabled(true, 255); }, true},
+        {"hidden by its group", [](CCPageObject* page, CControl*) { page->SetGroupMask(0, 0); },
+         [](CCPageObject* page, CControl*) { page->SetGroupMask(1, 0); }, false},
+        {"taken out of the tree", [](CCPageObject* page, CControl* b) { page->RemoveChild(b); },
+         [](CCPageObject* page, CControl* b) { page->AddChild(b); }, false},
+    };
+}
+
 // The running toolkit over a pack of coded images, and a page manager with an offscreen page of
 // kWidth x kHeight whose root logs the value changes. Input goes in through DispatchEvent.
 class ControlTest : public ImagePackFixture {
