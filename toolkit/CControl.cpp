@@ -269,9 +269,18 @@ void CControl::SetValueFromText(std::int32_t, const char* text, bool convert)
 
 void CControl::AttachTextCtrl(CCTextCtrl* box)
 {
+    // One box, one owner: a pairing left half in place would outlive whichever of the two goes
+    // first.
+    if (m_textCtrl != nullptr && m_textCtrl != box && m_textCtrl->m_ownerControl == this) {
+        m_textCtrl->m_ownerControl = nullptr;
+    }
     m_textCtrl = box;
     if (box == nullptr) {
         return;
+    }
+    CControl* previousOwner = box->m_ownerControl;
+    if (previousOwner != nullptr && previousOwner != this && previousOwner->m_textCtrl == box) {
+        previousOwner->m_textCtrl = nullptr;
     }
     box->m_ownerControl = this;
     if (ParameterTable* table = GetParameterTable()) {

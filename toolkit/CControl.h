@@ -61,6 +61,8 @@ public:
     virtual bool NeedsRedraw() { return false; }
 
     void SetRange(std::int32_t min, std::int32_t max);
+    // Pairs the box with this control, ending both this control's previous pairing and the box's
+    // (null only ends this control's).
     void AttachTextCtrl(CCTextCtrl* box);
     std::int32_t NormalisedToValue(float normalised) const;
     void ApplyValue(std::int32_t value, float floatValue, bool notify, bool redraw, bool objectOnly, bool forced);
