@@ -70,6 +70,9 @@ int RunDesktopProgram(int argc, char** argv, const DesktopProgram& program)
     platform::CairoPathRasterizer rasterizer;
     platform::PathRasterizer* previousRasterizer = platform::SetPathRasterizer(&rasterizer);
     int status = 0;
+    if (program.servicesReady) {
+        program.servicesReady();
+    }
     // A quit request that came while the program started ends it before any window is made.
     loop.RunPendingEvents();
     if (!loop.QuitAsked()) {
