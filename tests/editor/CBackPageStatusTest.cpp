@@ -33,6 +33,14 @@ protected:
     CBackPage& Page() { return *editor->m_page; }
     KalmorProcess& Model() { return *editor->m_process; }
 
+    // The page's own control of the id when a tab builds one, else a stand-in.
+    CControl* PageControl(std::int32_t id, std::int32_t min = 0, std::int32_t max = 255)
+    {
+        if (auto* own = dynamic_cast<CControl*>(Page().FindById(id, true))) {
+            return own;
+        }
+        return AddControl(id, min, max);
+    }
     CControl* AddControl(std::int32_t id, std::int32_t min = 0, std::int32_t max = 255)
     {
         auto* control = new CControl(id, CCRect{0, 0, 10, 10}, min, max, 0, nullptr, 0);
@@ -173,8 +181,8 @@ TEST_F(BackPageStatusTest, DeviceTextsShowThePedalsVersionsAndIdAndEmptyWhenItGo
 TEST_F(BackPageStatusTest, TheDeadZoneFollowsTheSwitchModeAndTheLockWhateverTheModelDispatches)
 {
     CBackPage& page = Page();
-    CControl* switchMode = AddControl(89, 0, 3);
-    CControl* deadZone = AddControl(90, 0, 100);
+    CControl* switchMode = PageControl(89, 0, 3);
+    CControl* deadZone = PageControl(90, 0, 100);
     ParameterTable& table = *Model().GetParameterTable();
     const auto choose = [&](std::int32_t mode) {
         // As the user picks it: the change reaches the model and the pedal; the page applies the rule.
@@ -225,9 +233,13 @@ TEST_F(BackPageStatusTest, TheDeadZoneFollowsTheSwitchModeAndTheLockWhateverTheM
 TEST_F(BackPageStatusTest, DiscardAndDeleteKeepTheirRulesThroughTheLock)
 {
     CBackPage& page = Page();
-    CControl* presetMenu = AddControl(8, 0, 199);
-    page.m_discardButton = AddControl(kCmdDiscardChanges);
-    page.m_deleteButton = AddControl(kCmdDeletePreset);
+    CControl* presetMenu = PageControl(8, 0, 199);
+    if (page.m_discardButton == nullptr) {
+        page.m_discardButton = AddControl(kCmdDiscardChanges);
+    }
+    if (page.m_deleteButton == nullptr) {
+        page.m_deleteButton = AddControl(kCmdDeletePreset);
+    }
     CControl& discard = *page.m_discardButton;
     CControl& remove = *page.m_deleteButton;
 
