@@ -16,7 +16,6 @@ inline constexpr std::int32_t kCloseMessageId = 298;
 inline constexpr std::uint32_t kReopenEventClass = 0x61657674;  // "aevt"
 inline constexpr std::uint32_t kReopenEventKind = 0x72617070;   // "rapp"
 
-
 // The program's main window. It owns the effect and with it the editor, which draws and handles
 // the whole page; it takes the quit requests of the event loop (the close message, a window close
 // request, the termination signals) along one orderly road, and turns every free spot of the page

@@ -44,7 +44,7 @@ int RunDesktopProgram(int argc, char** argv, const DesktopProgram& program)
     if (locked == platform::InstanceLock::Result::kHeldElsewhere) {
         // As a launch of a running program does: the running editor comes to the front.
         if (!platform::InstanceChannel::AskToPresent(lock.Folder(), name + ".socket", StartupId())) {
-            std::fprintf(stderr, "%s: the editor is running already, but its window could not be brought to the front\n",
+            std::fprintf(stderr, "%s: the editor runs already, but its window could not be brought to the front\n",
                          program.name);
         }
         return 0;

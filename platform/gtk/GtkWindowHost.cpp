@@ -232,7 +232,8 @@ void GtkWindowHost::Present(const std::string& startupId)
     }
     gtk_window_present(GTK_WINDOW(m_window));
     if (withId) {
-        gdk_display_notify_startup_complete(display, nullptr);
+        // Completes (and forgets) the display's startup id, the one just set.
+        gdk_notify_startup_complete();
     }
 }
 

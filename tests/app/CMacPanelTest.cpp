@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, TheCloseMessageAndActivationWaitWhileAModalCallRuns)
         platform::WindowEvent activated;
         activated.kind = platform::WindowEventKind::kActivated;
         roadHost.Deliver(activated);
-        EXPECT_GT(roadHost.BringToFrontCalls(), fronts) << int(kind) << ": activation raises it once no modal call runs";
+        EXPECT_GT(roadHost.BringToFrontCalls(), fronts) << int(kind) << ": once no modal call runs, activation raises";
         roadPanel.reset();
     }
 }

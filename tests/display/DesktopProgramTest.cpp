@@ -42,7 +42,8 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 // that cannot be used.
 class SimLaunch {
 public:
-    SimLaunch(const std::filesystem::path& home, const std::filesystem::path& runtime) : m_home(home), m_runtime(runtime)
+    SimLaunch(const std::filesystem::path& home, const std::filesystem::path& runtime, std::string startupId = "")
+        : m_home(home), m_runtime(runtime), m_startupId(std::move(startupId))
     {
     }
     ~SimLaunch()
@@ -58,7 +59,9 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
-            if (entry.rfind("XDG_", 0) != 0 && entry.rfind("HOME=", 0) != 0 && entry.rfind("DESKTOP_STARTUP_ID=", 0) != 0) {
+            const bool ours = entry.rfind("XDG_", 0) == 0 || entry.rfind("HOME=", 0) == 0 ||
+                              entry.rfind("DESKTOP_STARTUP_ID=", 0) == 0;
+            if (!ours) {
                 env.push_back(entry);
             }
         }
@@ -67,6 +70,9 @@ public:
         env.push_back("XDG_CONFIG_HOME=" + (m_home / "config").string());
         env.push_back("XDG_DATA_HOME=" + (m_home / "data").string());
         env.push_back("XDG_CACHE_HOME=" + (m_home / "cache").string());
+        if (!m_startupId.empty()) {
+            env.push_back("DESKTOP_STARTUP_ID=" + m_startupId);
+        }
         std::vector<char*> envp;
         for (std::string& e : env) {
             envp.push_back(e.data());
@@ -96,6 +102,7 @@ public:
 private:
     std::filesystem::path m_home;
     std::filesystem::path m_runtime;
+    std::string m_startupId;  // as a launcher passes it
     pid_t m_pid = -1;
 };
 
@@ -188,9 +195,11 @@ TEST_F(DesktopProgramOnDisplay, ASecondLaunchPresentsTheRunningWindowWhereverThe
     const struct {
         const char* name;
         const char* runtime;
+        const char* startupId;  // of the second launch
     } cases[] = {
-        {"the lock in the runtime folder", "runtime"},
-        {"a runtime folder that cannot be used: the lock in the cache folder", "no-such-folder"},
+        {"the lock in the runtime folder", "runtime", ""},
+        {"a runtime folder that cannot be used: the lock in the cache folder", "no-such-folder", ""},
+        {"a launcher's startup id with the second launch", "runtime", "launcher/kalmor-sim/1-2-test_TIME4242"},
     };
     for (const auto& c : cases) {
         NewHome();
@@ -206,7 +215,7 @@ TEST_F(DesktopProgramOnDisplay, ASecondLaunchPresentsTheRunningWindowWhereverThe
         Shell("xdotool windowunmap " + id);
         ASSERT_TRUE(WaitUntil([] { return KalmorWindows().empty(); })) << c.name;
 
-        SimLaunch second(home, home / c.runtime);
+        SimLaunch second(home, home / c.runtime, c.startupId);
         ASSERT_TRUE(second.Start()) << c.name;
         EXPECT_EQ(second.WaitForExit(10000), 0) << c.name << ": the second launch did not leave";
         EXPECT_TRUE(WaitUntil([&] { return KalmorWindows() == std::vector<std::string>{id}; }))
