@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char* kPresentRequest = "present";
 constexpr std::size_t kMaxRequestLength = 256;
-constexpr int kRequestWaitMs = 500;
+// A second launch writes its request as it connects; the main thread waits no longer than this.
+constexpr int kRequestWaitMs = 100;
 
 bool MakeAddress(const std::string& path, sockaddr_un& address)
 {
