@@ -213,9 +213,39 @@ TEST_F(MainWindowTest, TheCloseMessageAndActivationWaitWhileAModalCallRuns)
         platform::WindowEvent activated;
         activated.kind = platform::WindowEventKind::kActivated;
         roadHost.Deliver(activated);
-        EXPECT_GT(roadHost.BringToFrontCalls(), fronts) << int(kind) << ": activation raises it once no modal call runs";
+        EXPECT_GT(roadHost.BringToFrontCalls(), fronts) << int(kind) << ": once no modal call runs, activation raises";
         roadPanel.reset();
     }
+}
+
+TEST_F(MainWindowTest, ALaunchOfTheRunningProgramPresentsTheWindowOnceNoModalCallRuns)
+{
+    OpenPanel();
+    panel->OnReopenApplication("launcher/Kalmor-1_TIME42");
+    EXPECT_TRUE(host.Presents().empty()) << "presented after the current event, not inside it";
+    {
+        platform::ModalScope modal;
+        loop.RunPending();
+        EXPECT_TRUE(host.Presents().empty()) << "presented over an alert";
+    }
+    loop.RunPending();
+    EXPECT_EQ(host.Presents(), std::vector<std::string>{"launcher/Kalmor-1_TIME42"});
+    panel->OnReopenApplication("");
+    loop.RunPending();
+    EXPECT_EQ(host.Presents(), (std::vector<std::string>{"launcher/Kalmor-1_TIME42", ""}));
+    EXPECT_EQ(loop.QuitCalls(), 0);
+    EXPECT_NE(Editor().m_offscreen, nullptr);
+
+    // Without a window there is nothing to present, and nothing waits for one.
+    platform::FakeEventLoop bareLoop;
+    platform::FakeWindowHost bare(bareLoop);
+    bare.FailCreate(true);
+    CMacPanel windowless(bare, bareLoop);
+    windowless.Open();
+    windowless.OnReopenApplication("x");
+    bareLoop.RunPending();
+    EXPECT_TRUE(bare.Presents().empty());
+    EXPECT_EQ(bareLoop.PendingTasks(), 0u);
 }
 
 TEST_F(MainWindowTest, AMessageOtherThanTheCloseIsHandedToTheEditor)
