@@ -9,6 +9,7 @@
 #include "pedal/KalmorProcess.h"
 #include "pedal/ParameterAddress.h"
 #include "tests/editor/EditorFixture.h"
+#include "toolkit/CCMenuSelectorEx.h"
 #include "toolkit/CCMeter.h"
 #include "toolkit/CCPanel.h"
 #include "toolkit/CCStaticTextCtrl.h"
@@ -225,7 +226,8 @@ TEST_F(BackPageStatusTest, TheDeadZoneFollowsTheSwitchModeAndTheLockWhateverTheM
 TEST_F(BackPageStatusTest, DiscardAndDeleteKeepTheirRulesThroughTheLock)
 {
     CBackPage& page = Page();
-    CControl* presetMenu = AddControl(8, 0, 199);
+    // The page's own preset menu, once the preset tab builds one: the rules read p8 from the page.
+    CControl* presetMenu = page.m_presetMenu != nullptr ? static_cast<CControl*>(page.m_presetMenu) : AddControl(8, 0, 199);
     page.m_discardButton = AddControl(kCmdDiscardChanges);
     page.m_deleteButton = AddControl(kCmdDeletePreset);
     CControl& discard = *page.m_discardButton;
