@@ -13,6 +13,7 @@
 #include "toolkit/CCMenuSelector.h"
 #include "toolkit/CCMenuSelectorEx.h"
 #include "toolkit/CCMeter.h"
+#include "toolkit/CCModalPanel.h"
 #include "toolkit/CCPanel.h"
 #include "toolkit/CCRadioButton.h"
 #include "toolkit/CCStaticTextCtrl.h"
@@ -298,6 +299,72 @@ TEST_F(PresetTabTest, MetersAndTheEditedLedShowWhatThePedalReports)
     for (const std::uint8_t edited : {1, 0}) {
         Page().SetStatusIndicators(1, 0, 0, edited);
         EXPECT_EQ(Page().m_editedLed->GetValue(), edited);
+    }
+}
+
+TEST_F(PresetTabWithoutPedalTest, TheCurveMarkerAndTheControllerPositionReachTheTabsCurve)
+{
+    CompressorCurve* curve = Page().m_compressorCurve;
+    // -20 dB in, 3 dB of reduction (8 and 4 quarter decibels).
+    Page().SetLevelMeters(0, 0, 8, 4, -2560, 0);
+    EXPECT_EQ(curve->m_markerPos, (CCPoint{static_cast<std::int32_t>(curve->X(-20.0f) + 0.5f),
+                                           static_cast<std::int32_t>(curve->Y(-23.0f) + 0.5f)}));
+    // The controller moves the morph only while the compressor and its source are on.
+    Page().SetLevelMeters(0, 128, 0, 0, 0, 0);
+    EXPECT_EQ(curve->m_position, 0);
+    Set(18, 1);
+    Set(19, kSourcePedal);
+    Page().SetLevelMeters(0, 128, 0, 0, 0, 0);
+    EXPECT_EQ(curve->m_position, 32768);
+    Page().SetLevelMeters(0, 255, 0, 0, 0, 0);
+    EXPECT_EQ(curve->m_position, 0xFFFF);
+}
+
+TEST_F(PresetTabWithoutPedalTest, DeleteAndDiscardFollowThePresetTheEditsAndTheLock)
+{
+    CControl* remove = Page().m_deleteButton;
+    CControl* discard = Page().m_discardButton;
+    ASSERT_EQ(remove, Control(kCmdDeletePreset));
+    ASSERT_EQ(discard, Control(kCmdDiscardChanges));
+    struct Case {
+        std::int32_t preset;
+        std::uint8_t edited;
+        bool deletable;
+    };
+    const Case cases[] = {{50, 0, false}, {142, 1, true}, {99, 1, false}, {100, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        Set(8, c.preset);
+        Page().SetStatusIndicators(1, 0, 0, c.edited);
+        EXPECT_EQ(remove->m_enabled != 0, c.deletable);
+        EXPECT_EQ(discard->m_enabled, c.edited);
+        Page().SetLocked(1);
+        EXPECT_EQ(remove->m_enabled, 0);
+        EXPECT_EQ(discard->m_enabled, 0);
+        // Edited again while locked: discard waits for the unlock.
+        Page().SetStatusIndicators(1, 0, 0, 1);
+        EXPECT_EQ(discard->m_enabled, 0);
+        Page().SetStatusIndicators(1, 0, 0, c.edited);
+        Page().SetLocked(0);
+        EXPECT_EQ(remove->m_enabled != 0, c.deletable);
+        EXPECT_EQ(discard->m_enabled, c.edited);
+    }
+}
+
+TEST_F(PresetTabWithoutPedalTest, TheStoreDialogProposesTheCurrentUserPresetOrTheFirstUserSlot)
+{
+    const struct {
+        std::int32_t preset;
+        std::int32_t proposed;
+    } cases[] = {{50, 100}, {142, 142}, {0, 100}, {199, 199}};
+    for (const auto& c : cases) {
+        Set(8, c.preset);
+        CCModalPanel* dialog = Page().CreateStorePresetDialog(editor->m_process);
+        ASSERT_NE(dialog, nullptr);
+        auto* slot = dynamic_cast<CControl*>(dialog->FindById(3, true));
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->GetValue(), c.proposed) << c.preset;
+        delete dialog;
     }
 }
 
