@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -402,6 +403,36 @@ TEST_F(ValueBoxTest, OnlyTextTheUserChangedIsCommittedOverAValueThatMovedMeanwhi
         EXPECT_EQ(m_knob->GetValue(), c.knob);
         EXPECT_FLOAT_EQ(m_model.GetParameterTable()->GetValue(kValueParameter), static_cast<float>(c.knob));
         EXPECT_STREQ(m_box->Text(), c.shown);
+    }
+}
+
+TEST_F(ValueBoxTest, ACommitRunsOnceWhateverTheChangeItMakesSetsOff)
+{
+    // The change may run a nested loop (an alert) in which the field still takes keys, or close
+    // the editor: neither commits the text a second time.
+    const struct {
+        const char* name;
+        std::function<void()> again;
+    } cases[] = {
+        {"Return pressed again", [this] { m_fields.SendKey(kReturn); }},
+        {"Enter pressed again", [this] { m_fields.SendKey(kEnter); }},
+        {"the editor closed", [this] { m_manager->m_inlineEditor->Close(); }},
+    };
+    for (const auto& c : cases) {
+        int changes = 0;
+        m_root->m_onChange = [&](const CCMsg& msg) {
+            m_model.GetParameterTable()->SetValue(msg.m_id, msg.m_floatValue);
+            if (++changes == 1) {
+                c.again();
+            }
+        };
+        ASSERT_TRUE(PressInPage(30, 35));
+        Type("3", kReturn);
+        EXPECT_EQ(changes, 1) << c.name;
+        EXPECT_EQ(m_knob->GetValue(), 30) << c.name;
+        EXPECT_EQ(m_fields.OpenCount(), 0u) << c.name;
+        m_manager->CloseInlineEditor();
+        m_knob->SetValue(0, false, false, false);
     }
 }
 
