@@ -72,6 +72,18 @@ TEST_F(PageReactionsWithoutPedalTest, PresetNumberReadsFactoryOrUserAndOnlyAnUnl
 TEST_F(PageReactionsTest, TheCompressorCurveFollowsTheGateTheCompressorLayersAndTheMorph)
 {
     CompressorCurve* curve = Page().m_compressorCurve;
+    // As read: strength in percent and threshold in decibels, the layers at the pedal's ends.
+    const struct {
+        int entry;
+        std::int16_t strength, threshold;
+    } read[] = {{CompressorCurve::kGateEntry, 60, -60}, {0, 40, -20}, {1, 0, -60}, {2, 100, 0}};
+    for (const auto& r : read) {
+        EXPECT_EQ(curve->m_entries[r.entry].strength, r.strength) << r.entry;
+        EXPECT_EQ(curve->m_entries[r.entry].threshold, r.threshold) << r.entry;
+    }
+    EXPECT_EQ(curve->m_gateOn, 1);
+    EXPECT_EQ(curve->m_compressorOn, 1);
+    EXPECT_EQ(curve->m_morphOn, 0);
     struct Case {
         std::int32_t tag;
         std::int32_t value;
@@ -151,6 +163,10 @@ TEST_F(PageReactionsTest, RiseAndFallStayWithinAHundredTogetherOnThePageThePedal
         {"rise -20: drawn from 0", 55, 50, -20, 50, 0, 50, -50, 150},
         {"fall 130 over rise 10: drawn within 100", 67, 10, 130, 0, 0, 100, -50, 150},
     };
+    for (const CLFOWaveform* waveform : Page().m_lfoWaveforms) {
+        EXPECT_EQ(waveform->m_rise, 25u) << "as read";
+        EXPECT_EQ(waveform->m_fall, 25u);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool rise = c.tag == 55 || c.tag == 66;
