@@ -11,6 +11,7 @@
 #include "editor/PageArtwork.h"
 #include "platform/fake/FakeAlertHost.h"
 #include "tests/editor/PageFixture.h"
+#include "toolkit/CCBitmapManager.h"
 #include "toolkit/CCMenuSelector.h"
 #include "toolkit/CCMenuSelectorEx.h"
 #include "toolkit/CCMeter.h"
@@ -183,6 +184,20 @@ TEST_F(PresetTabWithoutPedalTest, ImagesOfTheTabAndThePanelsSitWhereThePageGeome
     for (const Box& b : boxes) {
         ASSERT_NE(Control(b.knob)->m_textCtrl, nullptr) << b.knob;
         EXPECT_EQ(Control(b.knob)->m_textCtrl->GetRect(), b.rect) << b.knob;
+    }
+
+    // The LFO's envelope and rate and the limiter's envelope have the second value-box image.
+    const struct {
+        std::int32_t knob;
+        std::int32_t image;
+    } images[] = {{24, artwork::kSmallValueBox}, {45, artwork::kSmallValueBox}, {129, artwork::kSmallValueBox},
+                  {32, artwork::kSmallValueBox}, {44, artwork::kValueBox},      {59, artwork::kValueBox},
+                  {50, artwork::kValueBox},      {63, artwork::kValueBox},      {203, artwork::kValueBox},
+                  {34, artwork::kValueBox},      {83, artwork::kValueBox}};
+    for (const auto& i : images) {
+        CCBitmap* expected = GetBitmapManager()->GetBitmap(i.image, true);
+        EXPECT_EQ(Control(i.knob)->m_textCtrl->m_background, expected) << i.knob;
+        GetBitmapManager()->Release(expected);
     }
 
     EXPECT_EQ(Page().m_editedLed->GetRect(), (CCRect{368, 81, 380, 93}));
