@@ -149,6 +149,8 @@ public:
     static bool EnableChildIfId(void* idFlag, CCPageObject* object);
     static bool ShowChildIfId(void* idFlag, CCPageObject* object);
     static bool EnableParameterControl(void* page, CCPageObject* object);
+    // Objects whose rect meets the given one repaint with their ancestors' overlaps in view.
+    static bool CheckOverlapIfUnder(void* rect, CCPageObject* object);
 
     CCEditor* m_editor;
 
