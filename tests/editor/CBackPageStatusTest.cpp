@@ -173,8 +173,11 @@ TEST_F(BackPageStatusTest, DeviceTextsShowThePedalsVersionsAndIdAndEmptyWhenItGo
 TEST_F(BackPageStatusTest, TheDeadZoneFollowsTheSwitchModeAndTheLockWhateverTheModelDispatches)
 {
     CBackPage& page = Page();
-    CControl* switchMode = AddControl(89, 0, 3);
-    CControl* deadZone = AddControl(90, 0, 100);
+    // The device tab's own switch-mode list and dead-zone knob.
+    auto* switchMode = dynamic_cast<CControl*>(page.FindById(89, true));
+    auto* deadZone = dynamic_cast<CControl*>(page.FindById(90, true));
+    ASSERT_NE(switchMode, nullptr);
+    ASSERT_NE(deadZone, nullptr);
     ParameterTable& table = *Model().GetParameterTable();
     const auto choose = [&](std::int32_t mode) {
         // As the user picks it: the change reaches the model and the pedal; the page applies the rule.
