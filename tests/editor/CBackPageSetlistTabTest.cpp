@@ -196,17 +196,53 @@ TEST_F(SetlistTabTest, TheSetlistNameTakesThirtyTwoCharactersToThePedal)
     EXPECT_EQ(std::string(name.begin(), name.end()), kept);
 }
 
+// Before any pedal is read the active setlist is "Off", and the page shows it so.
+class SetlistTabWithoutPedalTest : public SetlistTabTest {
+protected:
+    SetlistTabWithoutPedalTest() { withPedal = false; }
+};
+
+TEST_F(SetlistTabWithoutPedalTest, ShowsNoSetlistFieldsBeforeAPedalIsRead)
+{
+    ASSERT_EQ(Control(kActiveSetlist)->GetValue(), kSetlistOff);
+    EXPECT_TRUE(SeenByUser(Control(kActiveSetlist)));
+    EXPECT_FALSE(SeenByUser(Control(kSetlistName)));
+    EXPECT_FALSE(SeenByUser(TextShowing("description :")));
+    EXPECT_FALSE(SeenByUser(TextShowing("MIDI program change | preset")));
+    EXPECT_FALSE(SeenByUser(Control(kFirstEntryProgram)));
+}
+
+// A pedal with as many setlists and slots as the page can show.
+class SetlistTabOfAFullPedalTest : public SetlistTabTest {
+protected:
+    SetlistTabOfAFullPedalTest() { pedalConfig.setlistCount = 13, pedalConfig.setlistSize = 20; }
+};
+
+TEST_F(SetlistTabOfAFullPedalTest, OffersEverySetlistAndShowsEverySlot)
+{
+    EXPECT_EQ(MenuTexts(kActiveSetlist), kActiveSetlistItems);
+    ChooseSetlist(13);
+    ASSERT_EQ(Control(kActiveSetlist)->GetValue(), 13);
+    for (std::int32_t s = 0; s < 20; ++s) {
+        for (std::int32_t id : {kFirstEntryProgram + s, kFirstEntryPreset + s, kFirstEntryButton + s}) {
+            EXPECT_TRUE(SeenByUser(Control(id))) << id;
+        }
+    }
+}
+
 // The lock overlay lies over the lower slot rows; while the lock fades them out, none of them
 // may paint over it.
-TEST_F(SetlistTabTest, RowsUnderTheLockOverlayNeverPaintOverIt)
+TEST_F(SetlistTabOfAFullPedalTest, RowsUnderTheLockOverlayNeverPaintOverIt)
 {
+    editor->m_windowLive = 1;  // as the main window has it once shown: invalidations and fades run
     ChooseSetlist(kSecondSetlist);
     const CCRect overlay = Page().m_lockOverlay->GetRect();
     ASSERT_FALSE(overlay.IsEmpty());
+    // Rows 8 to 10 of both columns; the left column's buttons lie left of it.
     for (std::int32_t s : {7, 8, 9, 17, 18, 19}) {
         for (std::int32_t id : {kFirstEntryProgram + s, kFirstEntryPreset + s, kFirstEntryButton + s}) {
             ASSERT_TRUE(SeenByUser(Control(id)));
-            ASSERT_TRUE(Control(id)->GetRect().Intersects(overlay)) << id;
+            ASSERT_EQ(Control(id)->GetRect().Intersects(overlay), id < kFirstEntryButton || s >= 10) << id;
         }
     }
 
@@ -241,40 +277,6 @@ TEST_F(SetlistTabTest, RowsUnderTheLockOverlayNeverPaintOverIt)
         differing += afterFades[i] != redrawn[i] ? 1 : 0;
     }
     EXPECT_EQ(differing, 0u) << "pixels under the overlay that a row painted over it";
-}
-
-// Before any pedal is read the active setlist is "Off", and the page shows it so.
-class SetlistTabWithoutPedalTest : public SetlistTabTest {
-protected:
-    SetlistTabWithoutPedalTest() { withPedal = false; }
-};
-
-TEST_F(SetlistTabWithoutPedalTest, ShowsNoSetlistFieldsBeforeAPedalIsRead)
-{
-    ASSERT_EQ(Control(kActiveSetlist)->GetValue(), kSetlistOff);
-    EXPECT_TRUE(SeenByUser(Control(kActiveSetlist)));
-    EXPECT_FALSE(SeenByUser(Control(kSetlistName)));
-    EXPECT_FALSE(SeenByUser(TextShowing("description :")));
-    EXPECT_FALSE(SeenByUser(TextShowing("MIDI program change | preset")));
-    EXPECT_FALSE(SeenByUser(Control(kFirstEntryProgram)));
-}
-
-// A pedal with as many setlists and slots as the page can show.
-class SetlistTabOfAFullPedalTest : public SetlistTabTest {
-protected:
-    SetlistTabOfAFullPedalTest() { pedalConfig.setlistCount = 13, pedalConfig.setlistSize = 20; }
-};
-
-TEST_F(SetlistTabOfAFullPedalTest, OffersEverySetlistAndShowsEverySlot)
-{
-    EXPECT_EQ(MenuTexts(kActiveSetlist), kActiveSetlistItems);
-    ChooseSetlist(13);
-    ASSERT_EQ(Control(kActiveSetlist)->GetValue(), 13);
-    for (std::int32_t s = 0; s < 20; ++s) {
-        for (std::int32_t id : {kFirstEntryProgram + s, kFirstEntryPreset + s, kFirstEntryButton + s}) {
-            EXPECT_TRUE(SeenByUser(Control(id))) << id;
-        }
-    }
 }
 
 }  // namespace
