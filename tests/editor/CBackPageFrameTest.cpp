@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 #include "editor/CCEditor.h"
 #include "editor/CPrefs.h"
 #include "editor/PageArtwork.h"
+#include "kalmor/Settings.h"
+#include "platform/WindowEvent.h"
+#include "platform/fake/FakeUrlOpener.h"
 #include "tests/editor/EditorFixture.h"
 #include "toolkit/CCBitmap.h"
 #include "toolkit/CCBitmapManager.h"
@@ -58,13 +62,6 @@ class BackPageFrameTest : public EditorFixture {
 protected:
     CBackPage& Page() { return *editor->m_page; }
     CCPageObject* Find(std::int32_t id) { return editor->FindById(id, true); }
-    // Whether the data folder's packs hold the page's artwork rather than the pack tool's test
-    // images (the artwork test checks every image against the table).
-    static bool PacksHoldTheArtwork()
-    {
-        CCBitmapManager* cache = GetBitmapManager();
-        return cache != nullptr && cache->GetImageSize(kCloseButton).height == Frame(kCloseButton).height;
-    }
 };
 
 TEST_F(BackPageFrameTest, TheFrameIsBuiltOnceWhateverMovesThePage)
@@ -126,9 +123,6 @@ TEST_F(BackPageFrameTest, TitleButtonsWebLinkAndOverlayStayUsableWithoutAPedal)
 
 TEST_F(BackPageFrameTest, EveryFrameObjectSitsWhereTheArtworkPutsIt)
 {
-    if (!PacksHoldTheArtwork()) {
-        GTEST_SKIP() << "the data folder holds no page artwork";
-    }
     CBackPage& page = Page();
     const std::int32_t tabWidth = Frame(kTabDeviceSettings).width;
     const std::int32_t tabHeight = Frame(kTabDeviceSettings).height;
@@ -188,9 +182,6 @@ TEST_F(BackPageFrameTest, EveryFrameObjectSitsWhereTheArtworkPutsIt)
 
 TEST_F(BackPageFrameTest, TheStoreDialogsFieldsSitInsideIt)
 {
-    if (!PacksHoldTheArtwork()) {
-        GTEST_SKIP() << "the data folder holds no page artwork";
-    }
     CCMsg store(kMsgValueChanged, kCmdStore, 1, 1.0f, nullptr);
     editor->HandleManagerMessage(&store);
     CCModalPanel* dialog = editor->m_modalPanel;
@@ -228,9 +219,6 @@ TEST_F(BackPageFrameTest, TheStoreDialogsFieldsSitInsideIt)
 
 TEST_F(BackPageFrameTest, NothingRepaintsItselfOverTheLockOverlay)
 {
-    if (!PacksHoldTheArtwork()) {
-        GTEST_SKIP() << "the data folder holds no page artwork";
-    }
     CBackPage& page = Page();
     // The tab builders fill the area under the overlay; every visible object there takes part.
     const CCRect overlay = page.m_lockOverlay->GetRect();
@@ -247,9 +235,7 @@ TEST_F(BackPageFrameTest, NothingRepaintsItselfOverTheLockOverlay)
             return false;
         },
         &under);
-    if (under.objects.empty()) {
-        GTEST_SKIP() << "no tab contents lie under the overlay";
-    }
+    ASSERT_FALSE(under.objects.empty());
 
     editor->m_windowLive = 1;
     page.SetLocked(1);
@@ -277,6 +263,73 @@ TEST_F(BackPageFrameTest, NothingRepaintsItselfOverTheLockOverlay)
     }
     EXPECT_GT(repainted, 0);
     page.SetLocked(0);
+}
+
+}  // namespace
+
+namespace {
+
+platform::WindowEvent Pointer(platform::WindowEventKind kind, std::int32_t x, std::int32_t y)
+{
+    platform::WindowEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.globalX = x + 300;
+    e.globalY = y + 200;
+    e.button = 1;
+    e.clickCount = 1;
+    e.overWindow = true;
+    return e;
+}
+
+// Clicks of the user on the frame, through the window's input.
+class FrameClickTest : public BackPageFrameTest {
+protected:
+    void BeforeOpen() override { bus->AddPedal("A"); }
+    void Click(std::int32_t x, std::int32_t y, std::int32_t releaseX, std::int32_t releaseY)
+    {
+        platform::WindowEvent down = Pointer(platform::WindowEventKind::kMouseDown, x, y);
+        platform::WindowEvent up = Pointer(platform::WindowEventKind::kMouseUp, releaseX, releaseY);
+        editor->OnWindowEvent(down);
+        pressed();
+        editor->OnWindowEvent(up);
+    }
+    void Click(std::int32_t x, std::int32_t y) { Click(x, y, x, y); }
+
+    std::function<void()> pressed = [] {};
+    platform::FakeUrlOpener browser;
+};
+
+TEST_F(FrameClickTest, TheFramesButtonsActOnTheUsersClicks)
+{
+    CBackPage& page = Page();
+    // The web link opens on the release, also when that lands off the button.
+    std::size_t openedWhilePressed = 0;
+    pressed = [&] { openedWhilePressed = browser.Calls().size(); };
+    Click(520, 610, 300, 300);
+    pressed = [] {};
+    EXPECT_EQ(openedWhilePressed, 0u);
+    ASSERT_EQ(browser.Calls().size(), 1u);
+    EXPECT_EQ(browser.Calls()[0].url, settings::kWebAddress);
+
+    // Each tab selects itself and sets the export label.
+    const char* const labels[] = {"Export Preset", "Save All", "Save All", "Save All"};
+    for (std::int32_t k : {3, 1, 2, 0}) {
+        Click(21 + 150 * k + 75, 37);
+        EXPECT_EQ(page.m_tab, k);
+        EXPECT_EQ(page.m_exportLabel->Text(), labels[k]) << k;
+    }
+
+    Click(566, 14);
+    EXPECT_EQ(mainWindow.collapses, 1);
+    mainWindow.floating.clear();
+    Click(590, 14);
+    EXPECT_EQ(mainWindow.floating, std::vector<bool>{true});
+    EXPECT_EQ(StoredText("Topmost"), std::string("1") + '\0');
+    Click(614, 14);
+    ASSERT_EQ(mainWindow.posted.size(), 1u);
+    EXPECT_EQ(mainWindow.posted[0].m_id, kCmdClose);
 }
 
 }  // namespace
