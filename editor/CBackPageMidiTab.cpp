@@ -1,4 +1,3 @@
-#include <iterator>
 #include <span>
 
 #include "editor/CBackPage.h"
@@ -17,13 +16,6 @@ constexpr const char* kChannelInItems[] = {"Omni", "1", "2",  "3",  "4",  "5",  
                                            "9",    "10", "11", "12", "13", "14", "15", "16"};
 constexpr const char* kChannelOutItems[] = {"Off", "1",  "2",  "3",  "4",  "5",  "6",  "7", "8",
                                             "9",   "10", "11", "12", "13", "14", "15", "16"};
-// The response curves of the expression pedal; "Linear" is item 9.
-constexpr const char* kCurveItems[] = {
-    "Lo 9",    "Lo 8",    "Lo 7",    "Lo 6",    "Lo 5",    "Lo 4",    "Lo 3",    "Lo 2",    "Lo 1",    "Linear",
-    "Hi 1",    "Hi 2",    "Hi 3",    "Hi 4",    "Hi 5",    "Hi 6",    "Hi 7",    "Hi 8",    "Hi 9",    "Lo-Hi 1",
-    "Lo-Hi 2", "Lo-Hi 3", "Lo-Hi 4", "Lo-Hi 5", "Lo-Hi 6", "Lo-Hi 7", "Lo-Hi 8", "Lo-Hi 9", "Hi-Lo 1", "Hi-Lo 2",
-    "Hi-Lo 3", "Hi-Lo 4", "Hi-Lo 5", "Hi-Lo 6", "Hi-Lo 7", "Hi-Lo 8", "Hi-Lo 9"};
-static_assert(std::size(kCurveItems) == 37);
 
 enum class Kind {
     kHeading,     // in the heading font
@@ -68,7 +60,7 @@ const MidiEntry kMidiTab[] = {
     {Kind::kSubheading, kTagDisplay, {336, 173}, 0, "expression pedal", {}},
     {Kind::kController, 97, {kRight, 199}, 99, "expression controller", {}},
     {Kind::kSwitch, 107, {kRight, 225}, 0, "send only 7-bit controller", {}},
-    {Kind::kList, 113, {kRight, 251}, 50, "curve", kCurveItems},
+    {Kind::kList, 113, {kRight, 251}, 50, "curve", {CBackPage::CurveMenuItems(), CBackPage::kCurveMenuItemCount}},
     {Kind::kCurveDisplay, kTagDisplay, {506, 226}, 0, nullptr, {}},
     {Kind::kSubheading, kTagDisplay, {336, 303}, 0, "external footswitches", {}},
     {Kind::kController, 116, {kRight, 329}, 99, "footswitch A controller", {}},
