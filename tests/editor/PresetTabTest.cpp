@@ -339,7 +339,8 @@ TEST_F(PresetTabWithoutPedalTest, TheEffectSelectorShowsOneEffectPanelAndKeepsEv
     for (const std::int32_t effect : {0, 3, 1, 4, 2, 0}) {
         SCOPED_TRACE(effect);
         selector->SetValue(effect, true, true, false);
-        EXPECT_EQ(Page().m_tabPanel->m_groupMask, 1 << effect);
+        // The effect panels' container: the preset tab panel (m_tabPanel is the last tab built).
+        EXPECT_EQ(Page().m_gatePanel->GetParent()->m_groupMask, 1 << effect);
         for (std::int32_t i = 0; i < 5; ++i) {
             EXPECT_EQ(Drawn(panels[i]), i == effect) << i;
         }
