@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "pedal/KalmorProcess.h"
+#include "platform/BlockingOperation.h"
+#include "platform/fake/FakeAlertHost.h"
+#include "platform/fake/FakeFileDialogHost.h"
+#include "tests/editor/EditorFixture.h"
+#include "toolkit/CCModalPanel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An open editor on a pedal, with the save and open dialogs answered from a temporary folder.
+class EditorBackupTest : public EditorFixture {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kalmor-editor-backup-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+        EditorFixture::SetUp();
+        clock->AddObserver([this](std::uint32_t) { OnClockMoved(); });
+    }
+    void TearDown() override
+    {
+        EditorFixture::TearDown();
+        fs::remove_all(folder);
+    }
+    void BeforeOpen() override { pedal = &bus->AddPedal("A"); }
+
+    // While the pedal is waited for: the panel shown and what reached the window of it.
+    void OnClockMoved()
+    {
+        CCModalPanel* panel = editor != nullptr ? editor->m_modalPanel : nullptr;
+        if (panel == nullptr) {
+            return;
+        }
+        panelRect = panel->GetRect();
+        blocking = blocking && platform::InBlockingOperation();
+        if (auto* bar = dynamic_cast<CControl*>(panel->FindById(1, true))) {
+            progress = bar->GetValue();
+        }
+        const std::vector<platform::PixelRect> redrawn = window.Content()->Redrawn();
+        for (std::size_t i = seenRedraws; i < redrawn.size(); ++i) {
+            const platform::PixelRect& r = redrawn[i];
+            if (r.left < panelRect.right && r.right > panelRect.left && r.top < panelRect.bottom &&
+                r.bottom > panelRect.top) {
+                ++panelPaints;
+            }
+        }
+        seenRedraws = redrawn.size();
+    }
+
+    // Runs the command's model call under the page-manager lock, as the editor's input does.
+    template <typename Call>
+    void AsACommand(Call call)
+    {
+        std::lock_guard<std::recursive_mutex> lock(editor->m_mutex);
+        call(*editor->m_process);
+    }
+
+    fs::path folder;
+    platform::FakeAlertHost alerts;
+    platform::FakeFileDialogHost dialogs;
+    sim::SimulatedPedal* pedal = nullptr;
+    CCRect panelRect;
+    bool blocking = true;
+    std::int32_t progress = -1;
+    std::size_t seenRedraws = 0;
+    int panelPaints = 0;
+};
+
+TEST_F(EditorBackupTest, SaveAllShowsThePagesProgressPanelAndPaintsEachStepAtOnce)
+{
+    dialogs.Choose((folder / "All").string());
+    AsACommand([](KalmorProcess& model) { model.SaveToFile(1); });
+
+    EXPECT_TRUE(fs::exists(folder / "All.kalmor_all"));
+    // The page's own panel, of the progress dialog's size, in the middle of the page.
+    EXPECT_EQ(panelRect, (CCRect{170, 285, 470, 365}));
+    EXPECT_EQ(progress, 100);
+    EXPECT_TRUE(blocking);
+    // One paint of the panel at least for each slot, each while the loop still ran.
+    EXPECT_GE(panelPaints, 100);
+    EXPECT_EQ(editor->m_modalPanel, nullptr);
+}
+
+TEST_F(EditorBackupTest, ABackupPutsThePresetsAndSetlistsBackThroughThePage)
+{
+    dialogs.Choose((folder / "All").string());
+    AsACommand([](KalmorProcess& model) { model.SaveToFile(1); });
+    const sim::PresetState slot0 = pedal->UserPreset(0);
+    const sim::PresetState slot7 = pedal->UserPreset(7);
+    const sim::SetlistEntry entry = pedal->Setlists()[1].entries[3];
+    ASSERT_TRUE(slot0.inUse);
+    ASSERT_FALSE(pedal->UserPreset(50).inUse);
+
+    // Changed on the pedal since.
+    pedal->SetUserPreset(0, "NEW", "Changed since");
+    pedal->SetUserPreset(50, "NEW", "Added since");
+    pedal->MutableSetlists()[1].entries[3] = {static_cast<std::uint8_t>(entry.preset + 1),
+                                              static_cast<std::uint8_t>(entry.program + 1)};
+
+    dialogs.Choose((folder / "All.kalmor_all").string());
+    AsACommand([](KalmorProcess& model) { model.LoadFile(); });
+
+    EXPECT_EQ(pedal->UserPreset(0).tag, slot0.tag);
+    EXPECT_EQ(pedal->UserPreset(0).name, slot0.name);
+    EXPECT_EQ(pedal->UserPreset(7).name, slot7.name);
+    EXPECT_FALSE(pedal->UserPreset(50).inUse);
+    EXPECT_EQ(pedal->Setlists()[1].entries[3].preset, entry.preset);
+    EXPECT_EQ(pedal->Setlists()[1].entries[3].program, entry.program);
+    EXPECT_EQ(alerts.Calls().size(), 3u);  // the backup's notice and the restore's two questions
+    EXPECT_EQ(progress, 100);
+    EXPECT_EQ(editor->m_modalPanel, nullptr);
+}
+
+}  // namespace
