@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "editor/PageArtwork.h"
+
 class CMacPanel;
 
 namespace platform {
@@ -24,7 +26,6 @@ struct ApplicationPlatform {
 // order. Returns 0.
 int ApplicationMain(const ApplicationPlatform& platform);
 
-// The image id of the controls' default bitmap font, with its cell width. No pack holds a strip
-// under this id, so the controls draw their texts with their own fonts only.
-inline constexpr std::int32_t kDefaultBitmapFontImage = 1000;
+// The image id of the controls' default bitmap font in the packs, with its cell width.
+inline constexpr std::int32_t kDefaultBitmapFontImage = artwork::kDefaultBitmapFont;
 std::int32_t DefaultBitmapFontProvider(std::uint8_t* cellWidth);

@@ -4,6 +4,7 @@
 
 #include "app/PreferenceWord.h"
 #include "kalmor/Settings.h"
+#include "platform/ModalDepth.h"
 #include "platform/WindowHost.h"
 
 CBaseWindow::CBaseWindow(platform::WindowHost& host, platform::EventLoop& loop, CBaseWindow* parent,
@@ -149,7 +150,8 @@ void CBaseWindow::BringToFront()
 
 void CBaseWindow::Activate(bool withChildren)
 {
-    if (m_activating != 0) {
+    // During a modal call its window stays in front of ours.
+    if (m_activating != 0 || platform::InModalLoop()) {
         return;
     }
     m_activating = 1;
@@ -228,7 +230,15 @@ void CBaseWindow::Center()
     const platform::PixelRect display = m_host.MainDisplayBounds();
     const platform::PixelRect r = m_host.ContentRect();
     // The content area is centred; the frame is not counted.
-    m_host.Move(display.left + (display.Width() - r.Width()) / 2, display.top + (display.Height() - r.Height()) / 2);
+    const std::int32_t top = display.top + (display.Height() - r.Height()) / 2;
+    m_host.Move(display.left + (display.Width() - r.Width()) / 2, BelowWorkAreaTop(top));
+}
+
+std::int32_t CBaseWindow::BelowWorkAreaTop(std::int32_t top) const
+{
+    // A screen shorter than the window would otherwise put its top, and so the title bar, out of
+    // reach above the screen or under a panel.
+    return std::max(top, m_host.WorkArea().top);
 }
 
 void CBaseWindow::MoveOntoDisplay(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)
@@ -242,7 +252,7 @@ void CBaseWindow::MoveOntoDisplay(std::int32_t left, std::int32_t top, std::int3
     if (top + height >= display.bottom) {
         top = std::max(display.bottom - height - 1, display.top);
     }
-    m_host.Move(left, top);
+    m_host.Move(left, BelowWorkAreaTop(top));
 }
 
 bool CBaseWindow::RestorePosition(const std::string& key)

@@ -60,6 +60,8 @@ public:
     void Collapse() override;
     void PostMessage(const CCMsg& message) override;
     void BringToFront();
+    // Brings the window (and with children, those first) to the front; nothing during a modal
+    // call.
     void Activate(bool withChildren);
     // Calls the function with each child in order until one returns true; that last answer.
     bool ForEachChild(const std::function<bool(CBaseWindow*)>& function);
@@ -107,6 +109,8 @@ private:
     bool TranslateInput(const platform::WindowEvent& event);
     // Moves the window to the point, pulled onto the main display for a window of that size.
     void MoveOntoDisplay(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+    // The top, moved down to the work area's top when it lies above it.
+    std::int32_t BelowWorkAreaTop(std::int32_t top) const;
 
     platform::WindowHost& m_host;
     platform::EventLoop& m_loop;

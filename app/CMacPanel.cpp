@@ -5,6 +5,7 @@
 #include "editor/CAudioEffect.h"
 #include "editor/CCEditor.h"
 #include "platform/EventLoop.h"
+#include "platform/ModalDepth.h"
 #include "platform/WindowHost.h"
 #include "toolkit/AppStringTable.h"
 
@@ -68,6 +69,14 @@ bool CMacPanel::HandleWindowEvent(platform::WindowEvent& event)
         const bool modal = editor != nullptr && editor->m_modalPanel != nullptr;
         event.part = modal ? platform::WindowPart::kNoHit : platform::WindowPart::kDrag;
         handled = true;
+    }
+    // The close message must not end the program from inside a modal call's loop, which an
+    // activation can come from: the messages wait for a posted event after it.
+    if (platform::InModalLoop()) {
+        if (PendingMessages() > 0 && Host().PendingPostedEvents() == 0) {
+            PostEvent(kPendingMessagesClass, kPendingMessagesKind);
+        }
+        return handled;
     }
     CCMsg message;
     while (TakePendingMessage(message)) {

@@ -188,6 +188,11 @@ void CBackPage::Build()
     m_mainPanel->AddChild(lockLed);
     m_lockLed = lockLed;
 
+    // Nothing may repaint itself alone over the lock overlay: whatever of the main panel lies under
+    // it repaints with the whole tree, the overlay included.
+    CCRect overlayRect = m_lockOverlay->GetRect();
+    m_mainPanel->ForEachDescendant(&CBackPage::CheckOverlapIfUnder, &overlayRect);
+
     // 10. Styling.
     ForEachDescendant(&CBackPage::StyleControl, nullptr);
 
@@ -385,6 +390,14 @@ bool CBackPage::StyleControl(void* /*unused*/, CCPageObject* object)
     if (auto* control = dynamic_cast<CControl*>(object)) {
         control->m_hoverTint = kHoverTint;
         control->SetDisabledAlpha(kStyledDisabledAlpha);
+    }
+    return false;
+}
+
+bool CBackPage::CheckOverlapIfUnder(void* rect, CCPageObject* object)
+{
+    if (object->GetRect().Intersects(*static_cast<const CCRect*>(rect))) {
+        object->SetCheckAncestorOverlap(true);
     }
     return false;
 }

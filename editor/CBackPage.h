@@ -111,6 +111,13 @@ public:
                                    const char* firstItemText);
     // The controller's name, or null for an undefined one.
     static const char* ControllerName(std::int32_t controller);
+    // The 37 response curves of the pedal curve (p73) and the expression curve (p113): "Lo 9" to
+    // "Hi-Lo 9", "Linear" at 9 (CBackPageEffects.cpp).
+    static constexpr std::int32_t kCurveMenuItemCount = 37;
+    static const char* const* CurveMenuItems();
+    // The LFO rate multipliers, the normal list or the fast one (CBackPageEffects.cpp).
+    static constexpr std::int32_t kRateMultiplierItemCount = 11;
+    static const char* const* RateMultiplierItems(bool fast);
 
     // Dialogs; the caller shows them and the page manager owns them from then on.
     CCModalPanel* CreateProgressDialog() override;
@@ -149,6 +156,8 @@ public:
     static bool EnableChildIfId(void* idFlag, CCPageObject* object);
     static bool ShowChildIfId(void* idFlag, CCPageObject* object);
     static bool EnableParameterControl(void* page, CCPageObject* object);
+    // Objects whose rect meets the given one repaint with their ancestors' overlaps in view.
+    static bool CheckOverlapIfUnder(void* rect, CCPageObject* object);
 
     CCEditor* m_editor;
 

@@ -55,7 +55,7 @@ void CBackPage::FillProgramMenu(CCMenuSelectorEx* menu)
             continue;
         }
         for (std::int32_t n = 16 * k + 1; n <= 16 * k + 16; ++n) {
-            char text[8];
+            char text[12];
             std::snprintf(text, sizeof text, "%d", n);
             sub->AddItem(text, n, kMenuItemKindItem, nullptr);
         }

@@ -32,6 +32,10 @@ bool CCEditor::HandleWindowEvent(WindowEvent& event)
 
 bool CCEditor::TranslateMouse(const WindowEvent& event)
 {
+    // The pointer jump of a knob drag's warp is no movement. The flag is taken from the first move
+    // after the warp whether or not that move is ours, so that it never lands on a later one.
+    const bool moved = event.kind == WindowEventKind::kMouseMoved || event.kind == WindowEventKind::kMouseDragged;
+    const bool warped = moved && TakeJustWarped();
     // An event below or right of the page's corner is ours, and so is one that carries our window.
     const bool considered = (event.x >= 0 && event.y >= 0) || event.overWindow;
     if (!considered) {
@@ -66,8 +70,7 @@ bool CCEditor::TranslateMouse(const WindowEvent& event)
             return false;
         }
         CCMouseMsg msg = MouseMsgFromEvent(kMsgMouseMoved, event);
-        // The pointer jump of a knob drag's warp is no movement.
-        if (TakeJustWarped()) {
+        if (warped) {
             msg.m_dx = 0;
             msg.m_dy = 0;
         }

@@ -12,7 +12,14 @@ CPrefs::~CPrefs() = default;
 void CPrefs::CreatePreferences()
 {
     Add(new CCIntPreference(kPrefTopmost, "Topmost", this, 0));
-    Add(new CCIntPreference(kPrefPotControl, "Pot Control", this, 1));
+    m_potControlApplied = false;
+    auto* potControl = new CCIntPreference(kPrefPotControl, "Pot Control", this, 1);
+    Add(potControl);
+    // An entry that cannot be read is left as it stands and announced to nobody; the knobs still
+    // need a mode that the toggle shows: the one in memory, the default, without writing it.
+    if (!m_potControlApplied) {
+        OnPreferenceChanged(potControl);
+    }
 }
 
 void CPrefs::OnPreferenceChanged(CCPreference* preference)
@@ -28,6 +35,7 @@ void CPrefs::OnPreferenceChanged(CCPreference* preference)
     };
 
     if (id == kPrefPotControl) {
+        m_potControlApplied = true;
         g_potDragMode = static_cast<float>(value) > 0.0f ? kPotModeLinear : kPotModeCircular;
     }
     CCMsg shown(kMsgSetValue, id, value, static_cast<float>(value), nullptr);

@@ -22,4 +22,5 @@ public:
     void OnPreferenceChanged(CCPreference* preference) override;
 
     CCEditor* m_editor;  // not owned
+    bool m_potControlApplied = false;  // the knobs' drag mode has been set from "Pot Control"
 };

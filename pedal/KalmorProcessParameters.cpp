@@ -3,6 +3,7 @@
 #include "pedal/ChangedParameterSets.h"
 #include "pedal/KalmorProcess.h"
 #include "pedal/ParameterValueBlock.h"
+#include "toolkit/CCTextCtrl.h"
 #include "toolkit/CControl.h"
 #include "toolkit/PARAMETER.h"
 #include "toolkit/ParameterTable.h"
@@ -184,10 +185,23 @@ void KalmorProcess::SetParameterRange(std::int32_t index, std::int16_t minimum, 
     if (dynamic_cast<PARAMETER_GENERIC_INT32s*>(parameter) != nullptr) {
         control->m_raw = 1;  // the control's value is the integer itself
     }
+    // A layered parameter whose end values have no controls keeps its one control visible under
+    // every control source, rather than leaving nothing to turn.
+    if ((setGroups & kGroupLayered) != 0 && IsLayered(index) && GetControl(index + kLayer1Offset) == nullptr &&
+        GetControl(index + kLayer2Offset) == nullptr) {
+        setGroups = static_cast<std::uint16_t>(setGroups & ~kGroupLayered);
+        clearGroups = static_cast<std::uint16_t>(clearGroups | kGroupLayered);
+    }
     control->SetRange(minimum, maximum);
     control->SetValueForced(value, true, true, false);
     control->SetShown(shown);
     control->ModifyGroupBits(setGroups, clearGroups);
+    // New bits count at once, for the control and its value box: a control whose bits changed
+    // while its panel's mask hid it would otherwise stay hidden for good.
+    control->ApplyGroupVisibility(true);
+    if (control->m_textCtrl != nullptr) {
+        control->m_textCtrl->ApplyGroupVisibility(true);
+    }
     m_echoGuard = false;
 }
 

@@ -49,6 +49,9 @@ public:
     virtual PixelRect ContentRect() const = 0;
     // The primary monitor in screen coordinates.
     virtual PixelRect MainDisplayBounds() const = 0;
+    // The part of the primary monitor that windows may take (without panels and docks), in
+    // screen coordinates; the whole monitor unless the system says otherwise.
+    virtual PixelRect WorkArea() const { return MainDisplayBounds(); }
     // Where the page's pixels go.
     virtual WindowTarget& Target() = 0;
 

@@ -129,6 +129,11 @@ void CCEditCtrl::Commit()
     if (m_committed != 0 || m_ownerBox == nullptr) {
         return;
     }
+    // Only what the user changed: the text the field opened with may be stale by now (a wheel
+    // turn or the pedal moved the value), and committing it would write the old value back.
+    if (m_field != nullptr && m_field->Text() == m_initialText) {
+        return;
+    }
     GetText();
     std::string text(m_editedText);
     for (char& c : text) {

@@ -1,6 +1,8 @@
 #include "toolkit/CCMenuSelector.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "platform/PopupMenuHost.h"
 #include "toolkit/CCBitmapManager.h"
@@ -114,7 +116,12 @@ bool CCMenuSelector::OnControlMouse(CCMouseMsg* msg)
         // With fewer than two items there is nowhere to step to, and the limits would give a
         // value that is no index.
         if (m_itemCount > 1) {
-            SetValue(msg->m_id > 0 ? m_value - 1 : m_value + 1, true, true, true);
+            // A range set from outside may put the value at an end of 32 bits: the step stops there.
+            constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
+            constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
+            const std::int64_t stepped = static_cast<std::int64_t>(m_value) + (msg->m_id > 0 ? -1 : 1);
+            SetValue(static_cast<std::int32_t>(std::clamp<std::int64_t>(stepped, kLowest, kHighest)), true, true,
+                     true);
         }
         return true;
     default:

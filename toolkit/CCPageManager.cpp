@@ -20,6 +20,9 @@ CCPageManager::CCPageManager(const CCRect& rect) : CCPageObject(rect), m_fades(&
 
 CCPageManager::~CCPageManager()
 {
+    // The tree goes below without the lock: no fade pass may step or draw it meanwhile, whether
+    // or not the subclass stopped the fades already.
+    StopFades();
     platform::RemoveModalBeginObserver(m_modalBeginObserver);
     m_timers.reset();
     // Deleted here, while this is still a page manager, so that every object forgets itself.

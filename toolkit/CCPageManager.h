@@ -29,7 +29,8 @@ inline constexpr std::uint32_t kHoverDelayMs = 400;
 // the tree), tracks the control under the mouse, picks the cursor, owns the timer set and the fade
 // animator, and holds the recursive lock that serialises dispatch, drawing and flushing. A
 // subclass supplies FlushRect, and stops the fades in its destructor (StopFades), since the fade
-// worker may flush until then.
+// worker may flush until then; the manager's own destructor stops them again before it deletes
+// the tree.
 class CCPageManager : public CCPageObject {
 public:
     explicit CCPageManager(const CCRect& rect);

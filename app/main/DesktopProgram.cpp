@@ -31,6 +31,9 @@ int RunDesktopProgram(int argc, char** argv, const DesktopProgram& program)
     platform::CairoPathRasterizer rasterizer;
     platform::PathRasterizer* previousRasterizer = platform::SetPathRasterizer(&rasterizer);
     int status = 0;
+    if (program.servicesReady) {
+        program.servicesReady();
+    }
     {
         platform::GtkEventLoop loop;
         platform::GtkWindowHost window(loop);

@@ -12,6 +12,8 @@ class GtkWindowHost;
 // lock) and what it does once the main window is shown.
 struct DesktopProgram {
     const char* name = "kalmor";
+    // Once the desktop services stand, before the editor starts.
+    std::function<void()> servicesReady;
     std::function<void(CMacPanel& panel, platform::GtkWindowHost& window)> windowShown;
     // Once the run is over, while the desktop services still stand.
     std::function<void()> runEnded;

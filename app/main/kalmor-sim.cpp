@@ -1,6 +1,5 @@
 // The editor with a simulated pedal on a simulated bus in place of the USB link, for tests on a
-// virtual display and the start-up benchmark. Until the page has controls of its own, a probe bar
-// bound to the pedal's display brightness (p92) stands in for one.
+// virtual display, snapshots of the page (tools/snapshot.sh) and the start-up benchmark.
 //
 // KALMOR_SIM_CONTROL=1: commands on standard input, answers on standard output (SimControlChannel.h).
 // KALMOR_FIRST_FRAME_FD: a descriptor on which the program writes "frame\n" once the window has
@@ -9,24 +8,16 @@
 
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 
-#include "app/CMacPanel.h"
 #include "app/main/DesktopProgram.h"
+#include "app/main/EditorTickTimers.h"
 #include "app/main/SimControlChannel.h"
-#include "app/main/SimProbeControl.h"
-#include "editor/CAudioEffect.h"
-#include "editor/CBackPage.h"
-#include "editor/CCEditor.h"
-#include "pedal/KalmorProcess.h"
+#include "platform/cairo/CairoPngEncoder.h"
 #include "platform/gtk/GtkWindowHost.h"
 #include "tests/sim/ScopedSimulatedPedalBus.h"
 
 namespace {
-
-constexpr std::int32_t kProbeTag = 92;
-constexpr CCRect kProbeRect{20, 60, 221, 76};
 
 int DescriptorFromEnvironment(const char* name)
 {
@@ -39,20 +30,6 @@ int DescriptorFromEnvironment(const char* name)
     return (*end == '\0' && fd > 2 && fd < 1024) ? static_cast<int>(fd) : -1;
 }
 
-SimProbeControl* AddProbe(CCEditor& editor)
-{
-    std::lock_guard<std::recursive_mutex> lock(editor.m_mutex);
-    if (editor.m_page == nullptr || editor.m_process == nullptr) {
-        return nullptr;
-    }
-    auto* probe = new SimProbeControl(kProbeTag, kProbeRect);
-    editor.m_page->AddChild(probe);
-    // The pedal was read before the probe joined the page: read it again.
-    editor.m_process->m_controlsCached = false;
-    editor.m_process->Reconnect(true);
-    return probe;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -62,14 +39,24 @@ int main(int argc, char** argv)
     const int frameFd = DescriptorFromEnvironment("KALMOR_FIRST_FRAME_FD");
     const char* control = std::getenv("KALMOR_SIM_CONTROL");
     const bool controlled = control != nullptr && std::string(control) == "1";
+    platform::CairoPngEncoder png;
     std::unique_ptr<SimControlChannel> channel;
+    std::unique_ptr<EditorTickTimers> timers;
 
     DesktopProgram program;
     program.name = "kalmor-sim";
+    program.servicesReady = [&] {
+        if (controlled) {
+            timers = std::make_unique<EditorTickTimers>([&] {
+                if (channel) {
+                    channel->OnEditorTick();
+                }
+            });
+        }
+    };
     program.windowShown = [&](CMacPanel& panel, platform::GtkWindowHost& window) {
-        SimProbeControl* probe = panel.m_effect != nullptr ? AddProbe(*panel.m_effect->m_editor) : nullptr;
-        if (controlled && probe != nullptr) {
-            channel = std::make_unique<SimControlChannel>(pedal, panel, window, *probe, STDIN_FILENO, STDOUT_FILENO);
+        if (controlled) {
+            channel = std::make_unique<SimControlChannel>(pedal, panel, window, png, STDIN_FILENO, STDOUT_FILENO);
         }
         if (frameFd < 0) {
             return;
@@ -83,6 +70,9 @@ int main(int argc, char** argv)
             }
         });
     };
-    program.runEnded = [&] { channel.reset(); };
+    program.runEnded = [&] {
+        channel.reset();
+        timers.reset();
+    };
     return RunDesktopProgram(argc, argv, program);
 }

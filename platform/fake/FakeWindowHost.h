@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,7 @@ public:
     void Resize(std::int32_t width, std::int32_t height) override;
     PixelRect ContentRect() const override;
     PixelRect MainDisplayBounds() const override { return m_display; }
+    PixelRect WorkArea() const override { return m_workArea.value_or(m_display); }
     WindowTarget& Target() override { return *this; }
 
     void FlushRect(const PageImage& page, const PixelRect& source, std::int32_t x, std::int32_t y) override;
@@ -54,6 +56,8 @@ public:
     // Script.
     void FailCreate(bool fail) { m_failCreate = fail; }
     void SetMainDisplay(const PixelRect& bounds) { m_display = bounds; }
+    // Panels take part of the display; by default they take none.
+    void SetWorkArea(const PixelRect& bounds) { m_workArea = bounds; }
     // Where the window manager first puts the content area.
     void SetInitialPosition(std::int32_t left, std::int32_t top) { m_left = left, m_top = top; }
 
@@ -99,6 +103,7 @@ private:
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     PixelRect m_display{0, 0, 1920, 1080};
+    std::optional<PixelRect> m_workArea;
     std::unique_ptr<FakeWindowTarget> m_content;
     std::vector<std::string> m_titles;
     std::vector<Point> m_moves;

@@ -278,21 +278,35 @@ PixelRect GtkWindowHost::ContentRect() const
     return {left, top, left + m_width, top + m_height};
 }
 
-PixelRect GtkWindowHost::MainDisplayBounds() const
+GdkMonitor* GtkWindowHost::PrimaryMonitor() const
 {
     GdkDisplay* display = m_window != nullptr ? gtk_widget_get_display(m_window) : gdk_display_get_default();
     if (display == nullptr) {
-        return {};
+        return nullptr;
     }
     GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-    if (monitor == nullptr) {
-        monitor = gdk_display_get_monitor(display, 0);
-    }
+    return monitor != nullptr ? monitor : gdk_display_get_monitor(display, 0);
+}
+
+PixelRect GtkWindowHost::MainDisplayBounds() const
+{
+    GdkMonitor* monitor = PrimaryMonitor();
     if (monitor == nullptr) {
         return {};
     }
     GdkRectangle r{};
     gdk_monitor_get_geometry(monitor, &r);
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+PixelRect GtkWindowHost::WorkArea() const
+{
+    GdkMonitor* monitor = PrimaryMonitor();
+    if (monitor == nullptr) {
+        return {};
+    }
+    GdkRectangle r{};
+    gdk_monitor_get_workarea(monitor, &r);
     return {r.x, r.y, r.x + r.width, r.y + r.height};
 }
 

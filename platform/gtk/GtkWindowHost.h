@@ -10,6 +10,7 @@
 #include "platform/WindowHost.h"
 #include "platform/WindowTarget.h"
 
+struct _GdkMonitor;
 struct _GtkWidget;
 
 namespace platform {
@@ -39,6 +40,7 @@ public:
     void Resize(std::int32_t width, std::int32_t height) override;
     PixelRect ContentRect() const override;
     PixelRect MainDisplayBounds() const override;
+    PixelRect WorkArea() const override;
     WindowTarget& Target() override { return *this; }
 
     void FlushRect(const PageImage& page, const PixelRect& source, std::int32_t x, std::int32_t y) override;
@@ -70,6 +72,7 @@ private:
     };
 
     void ConnectInput();
+    _GdkMonitor* PrimaryMonitor() const;
     void ForgetWindow();
     void ScheduleDrain();
 

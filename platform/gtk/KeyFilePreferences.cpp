@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <cstdio>
+
 #include "platform/posix/XdgUserFolders.h"
 
 namespace platform {
@@ -83,7 +85,7 @@ bool KeyFilePreferenceStore::UnescapeValue(const char* text, std::vector<std::ui
     return true;
 }
 
-GKeyFile* KeyFilePreferenceStore::LoadFile() const
+GKeyFile* KeyFilePreferenceStore::LoadFile()
 {
     GKeyFile* file = g_key_file_new();
     GError* error = nullptr;
@@ -91,6 +93,17 @@ GKeyFile* KeyFilePreferenceStore::LoadFile() const
         return file;
     }
     const bool missing = g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT);
+    if (!missing && !m_reported) {
+        // Nothing will be saved until the file is mended, and the program shows no other sign of
+        // it: the user hears once which file it is.
+        m_reported = true;
+        const char* program = g_get_prgname();
+        std::fprintf(stderr,
+                     "%s: the preferences file %s cannot be read (%s); it is left as it is, and no "
+                     "preference is saved until it is mended or removed\n",
+                     program != nullptr ? program : "kalmor", m_path.c_str(),
+                     error->message != nullptr ? error->message : "unknown error");
+    }
     g_error_free(error);
     if (missing) {
         return file;

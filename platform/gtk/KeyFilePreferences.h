@@ -15,7 +15,8 @@ namespace platform {
 // A write reloads the file, merges the one key into it and replaces the file atomically
 // (a temporary file in the same folder, synced, then renamed), so keys written by another
 // process survive. A file that exists but cannot be read is never replaced: its entries read as
-// unreadable and writes fail until it can be read again.
+// unreadable and writes fail until it can be read again, and the first time it is met its path
+// is written to standard error.
 class KeyFilePreferenceStore final : public PreferenceStore {
 public:
     explicit KeyFilePreferenceStore(std::string folder);
@@ -35,14 +36,16 @@ protected:
 
 private:
     enum class FileState { Unknown, Read, Unreadable };
-    // Loads the file from disk; null when it exists but cannot be read. A missing file loads empty.
-    GKeyFile* LoadFile() const;
+    // Loads the file from disk; null when it exists but cannot be read, which is reported on
+    // standard error the first time. A missing file loads empty.
+    GKeyFile* LoadFile();
     void Refresh();
 
     std::string m_folder;
     std::string m_path;
     GKeyFile* m_file = nullptr;  // what was last read or written
     FileState m_state = FileState::Unknown;
+    bool m_reported = false;  // the user was told that the file cannot be read
 };
 
 // Hands out one key-file store per domain, under the configuration folder of the moment the

@@ -85,8 +85,12 @@ TEST_F(WindowBaseTest, TheSavedPositionIsRestoredPulledOntoTheDisplayOrTheWindow
         bool centre;
         platform::PixelRect display;
         Point expected;
+        std::optional<platform::PixelRect> workArea = std::nullopt;  // nullopt: the whole display
     };
     const platform::PixelRect mac{0, 0, 1440, 900};
+    // A screen shorter than the window, with a panel along its top.
+    const platform::PixelRect low{0, 0, 1366, 600};
+    const platform::PixelRect belowPanel{0, 27, 1366, 600};
     const Case cases[] = {
         {"nothing stored: centred on the display", std::nullopt, false, true, mac, {400, 125}},
         {"nothing stored and no centring: the stored bounds", std::nullopt, false, false, mac, {100, 100}},
@@ -107,6 +111,16 @@ TEST_F(WindowBaseTest, TheSavedPositionIsRestoredPulledOntoTheDisplayOrTheWindow
         {"a decimal text does not parse: centred", std::vector<std::uint8_t>{'1', '2', '3', '4', '5', 0}, false, true, mac,
          {400, 125}},
         {"an unreadable entry: centred", std::nullopt, true, true, mac, {400, 125}},
+        {"centred on a screen shorter than the window: the top stays on the screen", std::nullopt, false, true, low,
+         {363, 0}},
+        {"centred on a shorter screen with a panel: the top stays below the panel", std::nullopt, false, true, low,
+         {363, 27}, belowPanel},
+        {"restored on a shorter screen with a panel: below the panel", WordBytes(PositionWord(300, 200)), false, true,
+         low, {300, 27}, belowPanel},
+        {"a stored top under a panel of a taller screen comes below it", WordBytes(PositionWord(20, 5)), false, true,
+         mac, {20, 22}, platform::PixelRect{0, 22, 1440, 900}},
+        {"a work area lower down leaves a top below it alone", WordBytes(PositionWord(20, 40)), false, true, mac,
+         {20, 40}, platform::PixelRect{0, 22, 1440, 900}},
     };
     for (const Case& c : cases) {
         platform::FakePreferenceBackend fresh;
@@ -120,6 +134,9 @@ TEST_F(WindowBaseTest, TheSavedPositionIsRestoredPulledOntoTheDisplayOrTheWindow
         platform::FakeEventLoop caseLoop;
         platform::FakeWindowHost caseHost(caseLoop);
         caseHost.SetMainDisplay(c.display);
+        if (c.workArea) {
+            caseHost.SetWorkArea(*c.workArea);
+        }
         DrainingWindow window(caseHost, caseLoop, nullptr, "MainWindow");
         window.SetWidth(640);
         window.SetHeight(650);

@@ -12,6 +12,7 @@
 #include "editor/CAudioEffect.h"
 #include "editor/CBackPage.h"
 #include "editor/CCEditor.h"
+#include "platform/ModalDepth.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeEventLoop.h"
 #include "platform/fake/FakeEventLoopTimers.h"
@@ -173,6 +174,43 @@ TEST_F(MainWindowTest, AFreeSpotOfThePageDragsTheWindowUnlessAModalPanelIsShown)
     host.Deliver(press);
     ASSERT_NE(Editor().m_modalPanel, nullptr);
     EXPECT_EQ(host.DragStarts(), 1);
+}
+
+TEST_F(MainWindowTest, TheCloseMessageAndActivationWaitWhileAModalCallRuns)
+{
+    const platform::WindowEventKind kinds[] = {platform::WindowEventKind::kActivated,
+                                               platform::WindowEventKind::kDeactivated};
+    for (platform::WindowEventKind kind : kinds) {
+        platform::FakeEventLoop roadLoop;
+        platform::FakeWindowHost roadHost(roadLoop);
+        auto roadPanel = std::make_unique<CMacPanel>(roadHost, roadLoop);
+        roadPanel->Open();
+        CCEditor& editor = *roadPanel->m_effect->m_editor;
+        const int fronts = roadHost.BringToFrontCalls();
+        {
+            // As an alert's nested loop does: the close message is posted, and the window
+            // system activates the main window meanwhile.
+            platform::ModalScope modal;
+            roadPanel->PostMessage(CCMsg(kMsgSetValue, kCloseMessageId, 1, true));
+            platform::WindowEvent event;
+            event.kind = kind;
+            roadHost.Deliver(event);
+            roadLoop.RunPending();
+            EXPECT_EQ(roadLoop.QuitCalls(), 0) << int(kind);
+            EXPECT_NE(editor.m_offscreen, nullptr) << int(kind) << ": the editor was closed inside the modal call";
+            EXPECT_EQ(roadHost.BringToFrontCalls(), fronts) << int(kind) << ": raised over the modal window";
+            EXPECT_EQ(roadPanel->PendingMessages(), 1u) << int(kind);
+        }
+        roadLoop.Run();
+        EXPECT_EQ(roadLoop.QuitCalls(), 1) << int(kind);
+        EXPECT_EQ(editor.m_offscreen, nullptr) << int(kind);
+        EXPECT_EQ(roadPanel->PendingMessages(), 0u) << int(kind);
+        platform::WindowEvent activated;
+        activated.kind = platform::WindowEventKind::kActivated;
+        roadHost.Deliver(activated);
+        EXPECT_GT(roadHost.BringToFrontCalls(), fronts) << int(kind) << ": activation raises it once no modal call runs";
+        roadPanel.reset();
+    }
 }
 
 TEST_F(MainWindowTest, AMessageOtherThanTheCloseIsHandedToTheEditor)

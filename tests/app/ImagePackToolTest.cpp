@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -52,9 +53,22 @@ protected:
 
 using BuiltImagePackTest = WithDecipherHook;
 
-// The build writes the test images into the data folder, which the tests are given.
+// The test images, packed as the build packs the artwork, load from a data folder through the
+// cache. (The build's own data folder holds the page's artwork, which ArtworkTest checks.)
 TEST_F(BuiltImagePackTest, EveryTestImageLoadsFromTheDataFolderThroughTheCache)
 {
+    std::vector<PackRecord> records;
+    for (const TestImage& t : MakeTestImages()) {
+        records.push_back({t.id, EncodeImageRecord(PackImageFromRgb(t.image))});
+    }
+    std::vector<std::string> written;
+    std::string error;
+    ASSERT_TRUE(WriteImagePacks(m_folder.string(), "Kalmor.dat", records, &EncipherImageResource, PackLimits{},
+                                &written, &error))
+        << error;
+    const char* previous = std::getenv("KALMOR_DATA_DIR");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("KALMOR_DATA_DIR", m_folder.c_str(), 1);
     SetAppString(kAppStringBundleId, "com.brevan");
     SetAppString(kAppStringImageFile, "Kalmor.dat");
     ToolkitInit();
@@ -72,6 +86,11 @@ TEST_F(BuiltImagePackTest, EveryTestImageLoadsFromTheDataFolderThroughTheCache)
     EXPECT_EQ(strip->FrameWidth(), 32);
     cache->Release(strip);
     ToolkitShutdown();
+    if (previous != nullptr) {
+        setenv("KALMOR_DATA_DIR", saved.c_str(), 1);
+    } else {
+        unsetenv("KALMOR_DATA_DIR");
+    }
 }
 
 using ImagePackToolTest = WithDecipherHook;

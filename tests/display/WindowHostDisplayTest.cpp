@@ -142,6 +142,8 @@ TEST_F(WindowHostOnDisplay, ShowsTheTitledPageSizedWindowWhereItWasMoved)
     EXPECT_EQ(content, (PixelRect{100, 120, 100 + kPageWidth, 120 + kPageHeight}));
     const PixelRect display = host->MainDisplayBounds();
     EXPECT_EQ(display, (PixelRect{0, 0, 1280, 1024}));
+    // No panel on the virtual display takes any of it.
+    EXPECT_EQ(host->WorkArea(), display);
 }
 
 TEST_F(WindowHostOnDisplay, FlushedRectangleIsPaintedInItsOwnColours)

@@ -198,6 +198,30 @@ TEST_F(EditorInputTest, TheMoveAfterAKnobDragsWarpCarriesNoMovement)
     EXPECT_EQ(moved[1].dy, -3);
 }
 
+TEST_F(EditorInputTest, TheFirstMoveAfterAWarpTakesItEvenWhenTheMoveIsNotOurs)
+{
+    const struct {
+        const char* name;
+        WindowEvent first;
+    } cases[] = {
+        {"a move above the page without tracking", OverWindow(Pointer(WindowEventKind::kMouseMoved, 100, -2))},
+        {"a move left of the page from another window", Pointer(WindowEventKind::kMouseMoved, -5, 30)},
+    };
+    for (const auto& c : cases) {
+        editor->m_mouseTracking = false;
+        recorder->messages.clear();
+        WarpCursorTo(CCPoint{420, 540});
+        WindowEvent first = c.first;
+        EXPECT_FALSE(editor->HandleWindowEvent(first)) << c.name;
+        WindowEvent next = OverWindow(Pointer(WindowEventKind::kMouseMoved, 120, 340));
+        editor->HandleWindowEvent(next);
+        const std::vector<SeenMessage> moved = recorder->Of(kMsgMouseMoved);
+        ASSERT_EQ(moved.size(), 1u) << c.name;
+        EXPECT_EQ(moved[0].dx, 2) << c.name << ": the warp is left for a later move";
+        EXPECT_EQ(moved[0].dy, -3) << c.name;
+    }
+}
+
 TEST_F(EditorInputTest, APressNoObjectTakesIsReportedUnhandled)
 {
     recorder->takesMouse = false;

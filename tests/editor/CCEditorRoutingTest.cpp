@@ -39,7 +39,7 @@ TEST_F(EditorRoutingTest, ChangesAndTimersGoWhereTheirIdsSay)
     const Case cases[] = {
         {"a global parameter goes to the pedal with its float value", kMsgValueChanged, 92, 0, 33.0f, true,
          Goes::kModel, nullptr, nullptr},
-        {"an effect parameter", kMsgValueChanged, 34, 0, -20.0f, true, Goes::kModel, nullptr, nullptr},
+        {"an effect parameter", kMsgValueChanged, 34, 0, 20.0f, true, Goes::kModel, nullptr, nullptr},
         {"the editor tick runs the pedal model's tick", kMsgTimer, kTimerEditorTick, 0, 0.0f, false, Goes::kTick,
          nullptr, nullptr},
         {"Pot Control is stored with its integer value, not its float", kMsgValueChanged, kPrefPotControl, 0, 0.75f,
@@ -47,6 +47,9 @@ TEST_F(EditorRoutingTest, ChangesAndTimersGoWhereTheirIdsSay)
         {"Topmost is stored and floats the window", kMsgValueChanged, kPrefTopmost, 1, 0.0f, true, Goes::kPreferences,
          "Topmost", "1"},
         {"the stay-on-top command", kMsgValueChanged, kCmdStayOnTop, 1, 0.0f, true, Goes::kCommand, nullptr, nullptr},
+        {"0, the first pedal tag, reaches the model, which keeps no parameter there", kMsgValueChanged, 0, 1, 1.0f,
+         true, Goes::kNowhere, nullptr, nullptr},
+        {"282, the last pedal tag, likewise", kMsgValueChanged, 282, 1, 1.0f, true, Goes::kNowhere, nullptr, nullptr},
         {"318 reaches the commands and does nothing there", kMsgValueChanged, 318, 1, 1.0f, true, Goes::kNowhere,
          nullptr, nullptr},
         {"283 is no pedal tag", kMsgValueChanged, 283, 1, 1.0f, true, Goes::kNowhere, nullptr, nullptr},
@@ -64,7 +67,7 @@ TEST_F(EditorRoutingTest, ChangesAndTimersGoWhereTheirIdsSay)
     };
     ASSERT_TRUE(editor->m_process->m_connected);
     const sim::ParameterSlot brightness{7, 7, 0, 0};
-    const sim::ParameterSlot gateThreshold{6, 0, 0, 0};
+    const sim::ParameterSlot gateStrength{6, 0, 0, 0};
     for (const Case& c : cases) {
         bus->ClearTranscript();
         const std::size_t writesBefore = Store().Writes();
@@ -88,7 +91,7 @@ TEST_F(EditorRoutingTest, ChangesAndTimersGoWhereTheirIdsSay)
         EXPECT_EQ(mainWindow.floating, floats ? std::vector<bool>{true} : std::vector<bool>{}) << c.name;
         if (c.goes == Goes::kModel) {
             EXPECT_EQ(editor->m_process->GetParameterTable()->GetValue(c.id), c.floatValue) << c.name;
-            const sim::ParameterSlot slot = c.id == 92 ? brightness : gateThreshold;
+            const sim::ParameterSlot slot = c.id == 92 ? brightness : gateStrength;
             EXPECT_EQ(pedal->Parameter(slot).value, static_cast<std::int16_t>(c.floatValue)) << c.name;
         } else if (c.goes == Goes::kTick) {
             EXPECT_FALSE(bus->Transcript().empty()) << c.name << ": no status poll";

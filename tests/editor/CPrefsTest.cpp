@@ -82,6 +82,40 @@ TEST_F(UnreadableTopmost, IsLeftAloneAndNotApplied)
     EXPECT_EQ(editor->m_prefs->FindById(kPrefTopmost)->GetInt(), 0);
 }
 
+class UnreadablePotControl : public EditorPreferencesTest {
+protected:
+    UnreadablePotControl() { stored = {{"Topmost", "0"}, {"Pot Control", nullptr}}; }
+    void BeforeOpen() override
+    {
+        // The mode the knobs have before any preference is applied, which the toggle cannot show.
+        g_potDragMode = kPotModeHorizontal;
+        EditorPreferencesTest::BeforeOpen();
+    }
+};
+
+TEST_F(UnreadablePotControl, IsLeftAloneWhileTheKnobsTakeTheDefaultTheToggleShows)
+{
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(editor->m_prefs->FindById(kPrefPotControl)->GetInt(), 1);
+    EXPECT_EQ(g_potDragMode, kPotModeLinear);
+
+    // What the page's toggle is told: the same value, from preferences made over this page.
+    g_potDragMode = kPotModeHorizontal;
+    recorder->messages.clear();
+    CPrefs again("com.Brevan.Kalmor", editor.get());
+    again.CreatePreferences();
+    const std::vector<SeenMessage> shown = recorder->Of(kMsgSetValue);
+    std::vector<std::int32_t> potControl;
+    for (const SeenMessage& m : shown) {
+        if (m.id == kPrefPotControl) {
+            potControl.push_back(m.intValue);
+        }
+    }
+    EXPECT_EQ(potControl, std::vector<std::int32_t>{1});
+    EXPECT_EQ(g_potDragMode, kPotModeLinear);
+    EXPECT_TRUE(Writes().empty());
+}
+
 using EditorPreferenceChangeTest = EditorPreferencesTest;
 
 TEST_F(EditorPreferenceChangeTest, EachChangeIsShownAnnouncedAndApplied)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DecipherImageResource.h"
 #include "editor/CBackPage.h"
 #include "editor/CCEditor.h"
 #include "editor/CEditorHostWindow.h"
@@ -16,6 +17,8 @@
 #include "platform/fake/FakePreferences.h"
 #include "platform/fake/FakeWindowHost.h"
 #include "tests/sim/ScopedSimulatedPedalBus.h"
+#include "toolkit/AppStringTable.h"
+#include "toolkit/CCBitmapManager.h"
 #include "toolkit/CCMsg.h"
 #include "toolkit/CCPageObject.h"
 #include "toolkit/Toolkit.h"
@@ -107,6 +110,11 @@ protected:
     void SetUp() override
     {
         ToolkitInit();
+        // The packs of the data folder, read as the program's start-up sets them up.
+        GetBitmapManager()->SetKeepUnreferenced(true);
+        SetAppString(kAppStringBundleId, "com.brevan");
+        SetAppString(kAppStringImageFile, "Kalmor.dat");
+        RegisterToolkitCallback(kToolkitHookImageDecipher, &DecipherImageResource);
         ASSERT_TRUE(window.Create("Kalmor", 640, 650));
         BeforeOpen();
         editor = std::make_unique<CCEditor>(nullptr);
@@ -123,6 +131,7 @@ protected:
     {
         editor.reset();
         CCEditor::DeleteRetiredModels();
+        RegisterToolkitCallback(kToolkitHookImageDecipher, ImageDecipherHook{nullptr});
         ToolkitShutdown();
     }
 

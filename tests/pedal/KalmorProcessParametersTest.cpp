@@ -196,6 +196,10 @@ TEST(KalmorProcessCreateParametersTest, TableHoldsTheParameterListWithItsFormats
         {79, kInt, 150, "1.50"},   {83, kInt, -300, "-30.0"},  {90, kInt, 25, "2.5"},      {117, kInt, -3, "-3"},
         {118, kInt, -60, "-60"},   {120, kInt, 150, "1.50"},   {159, kInt, 25, "2.5"},     {211, kInt, 150, "1.50"},
         {145, kInt, 25, "2.5"},    {196, kInt, 25, "2.5"},     {219, kInt, 7, "7"},        {137, kInt, 150, "150"},
+        // Each format holds for the index and both its layer copies (p + 84, p + 135).
+        {37, kInt, 150, "1.50"},   {121, kInt, 150, "1.50"},   {172, kInt, 150, "1.50"},
+        {50, kInt, 25, "2.5"},     {134, kInt, 25, "2.5"},     {185, kInt, 25, "2.5"},
+        {77, kInt, 150, "1.50"},   {161, kInt, 150, "1.50"},   {212, kInt, 150, "1.50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);

@@ -63,7 +63,8 @@ public:
 bool HasControlOnThePage(std::int32_t index)
 {
     static const std::set<std::int32_t> kWithout = {15, 16, 17, 20, 28, 52, 62};
-    static const std::set<std::int32_t> kLayersShown = {45, 53, 64, 57, 68, 58, 69, 59, 70, 72, 75};
+    static const std::set<std::int32_t> kLayersShown = {38, 39, 40, 41, 42, 45, 53, 64, 57, 68,
+                                                        58, 69, 59, 70, 72, 75, 83, 84};
     if (kWithout.count(index) != 0) {
         return false;
     }
@@ -184,7 +185,8 @@ TEST_F(KalmorProcessReadsTest, RangePassInstallsRangesRawModeVisibilityAndGroups
         const bool layered = pedal->Parameter(slot).layered;
         if (index == base) {
             EXPECT_EQ(control->m_shown, 1);
-            EXPECT_EQ(control->m_groupBits & 1, layered ? 1 : 0);
+            // Only a parameter with end-value controls moves into the fixed-value group.
+            EXPECT_EQ(control->m_groupBits & 1, layered && controls.count(index + kLayer1Offset) != 0 ? 1 : 0);
         } else {
             EXPECT_EQ(control->m_shown, layered ? 1 : 0);
             EXPECT_EQ(control->m_groupBits, index >= kFirstLayeredParameter + kLayer2Offset ? 4 : 2);
@@ -192,7 +194,7 @@ TEST_F(KalmorProcessReadsTest, RangePassInstallsRangesRawModeVisibilityAndGroups
     }
     // Parameters without a control take their range too.
     EXPECT_EQ(model.GetParameterTable()->GetParameter(15)->m_max, 3);
-    EXPECT_EQ(model.GetParameterTable()->GetParameter(118)->m_min, -80);
+    EXPECT_EQ(model.GetParameterTable()->GetParameter(119)->m_min, -80);
     // The model's own range calls are not written back.
     for (const std::string& command : Commands()) {
         EXPECT_EQ(command[0], 'R') << command;
@@ -238,7 +240,7 @@ TEST_F(KalmorProcessReadsTest, ValuePassSetsEveryControlAndTheTableForThoseWitho
     pedal->TurnKnob({5, 0, 1, 0}, 2);    // p15, no control
     pedal->TurnKnob({6, 2, 7, 0}, 77);   // p52, no control
     pedal->TurnKnob({6, 2, 6, 1}, 300);  // p62, no control
-    pedal->TurnLayer({6, 0, 0, 0}, 1, -12);  // p34's layer 1 (index 118), no control
+    pedal->TurnLayer({6, 0, 0, 0}, 1, 12);  // p34's layer 1 (index 118), no control
     pedal->TurnKnob({6, 2, 5, 1}, 33);   // p61
     route->m_changes.clear();
     bus->ClearTranscript();
@@ -255,7 +257,7 @@ TEST_F(KalmorProcessReadsTest, ValuePassSetsEveryControlAndTheTableForThoseWitho
         EXPECT_FLOAT_EQ(model.GetParameterTable()->GetValue(index), expected);
     }
     EXPECT_FLOAT_EQ(model.GetParameterTable()->GetValue(15), 2.0f);
-    EXPECT_FLOAT_EQ(model.GetParameterTable()->GetValue(118), -12.0f);
+    EXPECT_FLOAT_EQ(model.GetParameterTable()->GetValue(118), 12.0f);
     for (const std::string& command : Commands()) {
         EXPECT_EQ(command[0], 'R') << command;  // no echo to the pedal
     }

@@ -90,12 +90,12 @@ const PollCase kPollCases[] = {
      {"SetStatusIndicators(1,0,0,1)", kIdleMeters, kUnlocked},
      [](StatusPollTest& t) { EXPECT_TRUE(t.model.m_edited); }},
     {"ChangedParametersAreReadAgain",
-     [](StatusPollTest& t) { t.pedal->TurnKnob({6, 0, 0, 0}, -40); },
+     [](StatusPollTest& t) { t.pedal->TurnKnob({6, 0, 0, 0}, 40); },
      {"R 4/4 0,0,0,0", "R 5/8 0,0,0,0", "rows x1"},
      {"SetStatusIndicators(1,0,0,1)", kIdleMeters, kUnlocked},
      [](StatusPollTest& t) {
-         EXPECT_EQ(t.page->Control(34)->GetValue(), -40);
-         EXPECT_FLOAT_EQ(t.Table().GetValue(34), -40.0f);
+         EXPECT_EQ(t.page->Control(34)->GetValue(), 40);
+         EXPECT_FLOAT_EQ(t.Table().GetValue(34), 40.0f);
          EXPECT_TRUE(t.Writes().empty());
      }},
     {"PresetLoadedOnThePedalReadsItWithSelectionSuppressed",

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "pedal/RecordIdMaps.h"
 
@@ -28,6 +30,41 @@ TEST(RecordIdMapsTest, GlobalSettingsKeepTheirFileIds)
     EXPECT_EQ(ids.size(), 33u);
     EXPECT_EQ(*ids.begin(), 1);
     EXPECT_EQ(*ids.rbegin(), 33);
+}
+
+TEST(RecordIdMapsTest, EachRecordChunkMapsItsParametersToTheIdsOfTheFileFormat)
+{
+    struct Case {
+        const char* tag;
+        std::int32_t first;
+        std::vector<std::uint16_t> ids;  // of p(first), p(first + 1), ...
+    };
+    const Case cases[] = {
+        {"gate", 34, {201, 202, 203, 204}},
+        {"comp", 38, {301, 302, 303, 304, 305}},
+        {"lfoc", 43, {401, 405, 402, 403, 407, 404, 406}},
+        {"lfo0", 50, {501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 511}},
+        {"lfo1", 61, {501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 511}},
+        {"volm", 72, {601, 602, 603, 604, 605, 606, 607, 608, 609, 610, 611}},
+        {"limt", 83, {701, 702}},
+        {"pret", 10, {801, 802, 803, 804}},
+    };
+    std::vector<RecordChunkKind> kinds(EffectParameterChunks().begin(), EffectParameterChunks().end());
+    ASSERT_EQ(kinds.size(), 7u);
+    kinds.push_back(MidiRecordChunk());
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const Case& c = cases[k];
+        const RecordChunkKind& kind = kinds[k];
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(std::string(kind.tag.begin(), kind.tag.end()), c.tag) << "chunks in file order";
+        EXPECT_EQ(kind.first, c.first);
+        EXPECT_EQ(kind.last, c.first + static_cast<std::int32_t>(c.ids.size()) - 1);
+        for (std::size_t i = 0; i < c.ids.size(); ++i) {
+            const std::int32_t p = c.first + static_cast<std::int32_t>(i);
+            EXPECT_EQ(kind.toId(p), c.ids[i]) << "p" << p;
+            EXPECT_EQ(kind.toParameter(c.ids[i]), p) << c.ids[i];
+        }
+    }
 }
 
 TEST(RecordIdMapsTest, EveryMapIsTheInverseOfItsWriterAndGivesNothingOutside)

@@ -180,6 +180,35 @@ TEST_F(KeyFilePreferencesTest, AFileThatCannotBeReadIsNeverReplaced)
     }
 }
 
+TEST_F(KeyFilePreferencesTest, AFileThatCannotBeReadIsNamedOnceOnStandardError)
+{
+    const std::string broken = "[Preferences\nTopmost=1\n";
+    WriteFile(broken);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Store().Read("Topmost").state, State::Unreadable);
+    EXPECT_EQ(Store().Read("Pot Control").state, State::Unreadable);
+    EXPECT_FALSE(Store().Write("Topmost", {'0', 0}));
+    EXPECT_EQ(Store().Read("MainWindow_p").state, State::Unreadable);
+    const std::string told = testing::internal::GetCapturedStderr();
+    std::size_t mentions = 0;
+    for (std::size_t at = told.find(File()); at != std::string::npos; at = told.find(File(), at + 1)) {
+        ++mentions;
+    }
+    EXPECT_EQ(mentions, 1u) << told;
+    EXPECT_NE(told.find("no preference is saved"), std::string::npos) << told;
+    EXPECT_EQ(FileText(), broken);
+
+    // A file that is only missing is no news.
+    ::unlink(File().c_str());
+    platform::KeyFilePreferenceBackend fresh;
+    platform::PreferenceBackend* previous = platform::SetPreferenceBackend(&fresh);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Store().Read("Topmost").state, State::Missing);
+    EXPECT_TRUE(Store().Write("Topmost", {'0', 0}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    platform::SetPreferenceBackend(previous);
+}
+
 TEST_F(KeyFilePreferencesTest, AnEntryThatCannotBeReadIsUnreadableWhileOthersRead)
 {
     WriteFile("[Preferences]\nTopmost=\\q\nPot Control=1\n");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -36,12 +37,12 @@ constexpr ParameterRange kRanges[] = {
     {{5, 4, 2, 0}, 0, 100, 50, false, "limiter envelope"},
     {{5, 4, 3, 0}, 0, 127, 0, false, "limiter MIDI controller"},
 
-    {{6, 0, 0, 0}, -80, 0, -60, false, "gate threshold dB"},
-    {{6, 0, 1, 0}, 0, 80, 40, false, "gate range dB"},
+    {{6, 0, 0, 0}, 0, 100, 60, false, "gate strength %"},
+    {{6, 0, 1, 0}, -80, 0, -60, false, "gate threshold dB"},
     {{6, 0, 2, 0}, 1, 500, 10, false, "gate attack 10 ms"},
     {{6, 0, 3, 0}, 1, 500, 50, false, "gate release 10 ms"},
-    {{6, 1, 0, 0}, -60, 0, -20, false, "compressor threshold dB"},
-    {{6, 1, 1, 0}, 10, 200, 40, false, "compressor ratio x10"},
+    {{6, 1, 0, 0}, 0, 100, 40, true, "compressor strength %"},
+    {{6, 1, 1, 0}, -60, 0, -20, true, "compressor threshold dB"},
     {{6, 1, 2, 0}, 0, 24, 6, false, "compressor make-up dB"},
     {{6, 1, 3, 0}, 1, 100, 5, false, "compressor attack 10 ms"},
     {{6, 1, 4, 0}, 10, 1000, 200, false, "compressor release ms"},
@@ -52,50 +53,50 @@ constexpr ParameterRange kRanges[] = {
     {{6, 2, 17, 0}, 0, 1, 0, false, "LFO fast"},
     {{6, 2, 4, 0}, 0, 1, 0, false, "LFO retrigger"},
     {{6, 2, 15, 0}, 0, 1, 0, false, "LFO optical"},
-    {{6, 2, 5, 0}, 0, 100, 80, false, "LFO A depth"},
+    {{6, 2, 5, 0}, 0, 100, 0, false, "LFO A start 0.1 s"},
     {{6, 2, 6, 0}, 0, 359, 0, false, "LFO A phase"},
-    {{6, 2, 7, 0}, 0, 100, 50, false, "LFO A symmetry"},
-    {{6, 2, 8, 0}, 0, 10, 5, true, "LFO A rate multiplier"},
+    {{6, 2, 7, 0}, 0, 359, 0, false, "LFO A reserved"},
+    {{6, 2, 8, 0}, 0, 10, 6, true, "LFO A rate multiplier"},
     {{6, 2, 9, 0}, 0, 7, 0, false, "LFO A waveform"},
-    {{6, 2, 10, 0}, 0, 100, 50, false, "LFO A shape"},
-    {{6, 2, 11, 0}, -50, 50, 0, false, "LFO A offset"},
-    {{6, 2, 12, 0}, 0, 100, 100, true, "LFO A width"},
+    {{6, 2, 10, 0}, 0, 100, 25, false, "LFO A rise %"},
+    {{6, 2, 11, 0}, 0, 100, 25, false, "LFO A fall %"},
+    {{6, 2, 12, 0}, 0, 100, 50, true, "LFO A duty %"},
     {{6, 2, 13, 0}, 0, 100, 0, true, "LFO A smoothing"},
-    {{6, 2, 14, 0}, 0, 100, 50, true, "LFO A mix"},
-    {{6, 2, 16, 0}, 0, 127, 20, false, "LFO A MIDI controller"},
-    {{6, 2, 5, 1}, 0, 100, 80, false, "LFO B depth"},
-    {{6, 2, 6, 1}, 0, 359, 180, false, "LFO B phase"},
-    {{6, 2, 7, 1}, 0, 100, 50, false, "LFO B symmetry"},
-    {{6, 2, 8, 1}, 0, 10, 5, true, "LFO B rate multiplier"},
+    {{6, 2, 14, 0}, 0, 100, 80, true, "LFO A depth"},
+    {{6, 2, 16, 0}, 0, 128, 21, false, "LFO A MIDI controller (0 off)"},
+    {{6, 2, 5, 1}, 0, 100, 0, false, "LFO B start 0.1 s"},
+    {{6, 2, 6, 1}, 0, 359, 0, false, "LFO B reserved"},
+    {{6, 2, 7, 1}, 0, 359, 180, false, "LFO B phase"},
+    {{6, 2, 8, 1}, 0, 10, 6, true, "LFO B rate multiplier"},
     {{6, 2, 9, 1}, 0, 7, 1, false, "LFO B waveform"},
-    {{6, 2, 10, 1}, 0, 100, 50, false, "LFO B shape"},
-    {{6, 2, 11, 1}, -50, 50, 0, false, "LFO B offset"},
-    {{6, 2, 12, 1}, 0, 100, 100, true, "LFO B width"},
+    {{6, 2, 10, 1}, 0, 100, 25, false, "LFO B rise %"},
+    {{6, 2, 11, 1}, 0, 100, 25, false, "LFO B fall %"},
+    {{6, 2, 12, 1}, 0, 100, 50, true, "LFO B duty %"},
     {{6, 2, 13, 1}, 0, 100, 0, true, "LFO B smoothing"},
-    {{6, 2, 14, 1}, 0, 100, 50, true, "LFO B mix"},
-    {{6, 2, 16, 1}, 0, 127, 21, false, "LFO B MIDI controller"},
+    {{6, 2, 14, 1}, 0, 100, 80, true, "LFO B depth"},
+    {{6, 2, 16, 1}, 0, 128, 22, false, "LFO B MIDI controller (0 off)"},
     {{6, 3, 0, 0}, 0, 100, 100, true, "volume"},
     {{6, 3, 1, 0}, -9, 27, 0, false, "pedal curve (0 linear)"},
-    {{6, 3, 2, 0}, 0, 1, 0, false, "volume envelope mode"},
-    {{6, 3, 3, 0}, 0, 100, 0, true, "volume minimum"},
-    {{6, 3, 4, 0}, 1, 500, 5, false, "envelope attack 10 ms"},
-    {{6, 3, 5, 0}, 1, 500, 100, false, "envelope decay 10 ms"},
-    {{6, 3, 6, 0}, 0, 100, 70, false, "envelope sustain"},
-    {{6, 3, 7, 0}, 1, 1000, 150, false, "envelope release 10 ms"},
+    {{6, 3, 2, 0}, 0, 1, 0, false, "toggle"},
+    {{6, 3, 3, 0}, 0, 1000, 0, true, "toggle level 0.1 %"},
+    {{6, 3, 4, 0}, 1, 1000, 20, false, "envelope attack ms"},
+    {{6, 3, 5, 0}, 1, 2000, 300, false, "envelope decay ms"},
+    {{6, 3, 6, 0}, -60, 0, -12, false, "envelope sustain dB"},
+    {{6, 3, 7, 0}, 1, 2000, 600, false, "envelope release ms"},
     {{6, 3, 8, 0}, 0, 100, 50, false, "envelope sensitivity"},
-    {{6, 3, 9, 0}, 0, 127, 11, false, "volume MIDI controller"},
-    {{6, 3, 10, 0}, 0, 127, 64, false, "volume sustain controller"},
-    {{6, 4, 0, 0}, -300, 0, -30, false, "limiter threshold 0.1 dB"},
+    {{6, 3, 9, 0}, 0, 128, 12, false, "volume MIDI controller sent (0 off)"},
+    {{6, 3, 10, 0}, 0, 127, 64, false, "midi sustain"},
+    {{6, 4, 0, 0}, -300, 0, -30, true, "limiter threshold 0.1 dB"},
     {{6, 4, 1, 0}, 0, 100, 50, false, "limiter release"},
 
     {{7, 0, 0, 0}, 0, 100, 40, false, "input level"},
     {{7, 1, 0, 0}, 0, 2, 0, false, "instrument"},
     {{7, 2, 0, 0}, 0, 100, 50, false, "output level"},
-    {{7, 3, 0, 0}, 0, 2, 0, false, "bypass mode"},
-    {{7, 4, 0, 0}, 0, 3, 1, false, "expression on/off mode"},
-    {{7, 5, 0, 0}, 0, 100, 20, false, "pedal dead zone 0.1"},
+    {{7, 3, 0, 0}, 0, 2, 0, false, "bypass"},
+    {{7, 4, 0, 0}, 0, 3, 1, false, "switch mode"},
+    {{7, 5, 0, 0}, 0, 100, 20, false, "dead zone 0.1"},
     {{7, 6, 0, 0}, 0, 8, 0, false, "hold time"},
-    {{7, 7, 0, 0}, 0, 100, 75, false, "display brightness"},
+    {{7, 7, 0, 0}, 0, 100, 75, false, "brightness"},
     {{7, 8, 0, 0}, 0, 1, 0, false, "display flip"},
     {{7, 9, 0, 0}, 0, 16, 0, false, "MIDI channel in (0 omni)"},
     {{7, 10, 0, 0}, 1, 16, 1, false, "MIDI channel out"},
@@ -124,6 +125,10 @@ constexpr ParameterRange kRanges[] = {
 };
 
 static_assert(std::size(kRanges) == 108);
+
+// Items of an LFO's rise and fall in the LFO section.
+constexpr std::uint8_t kRiseItem = 10;
+constexpr std::uint8_t kFallItem = 11;
 
 void CopyText(std::uint8_t* target, std::size_t size, const std::string& text)
 {
@@ -183,6 +188,14 @@ std::vector<ParameterState> SimulatedPedal::FactoryValues(int number) const
         if (range.slot.block == 6) {
             values[row].layer1 = static_cast<std::int16_t>(range.minimum + number % span);
             values[row].layer2 = static_cast<std::int16_t>(range.maximum - number % span);
+        }
+    }
+    // The pedal keeps an LFO's rise and fall within 100 % together.
+    for (std::uint8_t variant = 0; variant < 2; ++variant) {
+        const std::optional<std::size_t> rise = Row({6, 2, kRiseItem, variant});
+        const std::optional<std::size_t> fall = Row({6, 2, kFallItem, variant});
+        if (rise && fall) {
+            values[*fall].value = static_cast<std::int16_t>(std::min(values[*fall].value, static_cast<std::int16_t>(100 - values[*rise].value)));
         }
     }
     return values;

@@ -142,8 +142,18 @@ TEST_F(CCBitmapFontTest, SharedFontGivesItsStripBackAtShutdown)
     EXPECT_EQ(GetBitmapManager()->TotalReferences(), 0);
 
     // Left to the toolkit's shut-down, the font goes while the cache still holds its strip.
-    CCFontManager::SetDefaultBitmapFont(new CCBitmapFont(Glyphs()));
+    struct WatchedFont : CCBitmapFont {
+        WatchedFont(CCImageStrip* glyphs, std::int32_t& references) : CCBitmapFont(glyphs), m_references(references) {}
+        ~WatchedFont() override
+        {
+            m_references = GetBitmapManager() != nullptr ? GetBitmapManager()->TotalReferences() : -1;
+        }
+        std::int32_t& m_references;
+    };
+    std::int32_t referencesAtDelete = -2;
+    CCFontManager::SetDefaultBitmapFont(new WatchedFont(Glyphs(), referencesAtDelete));
     ToolkitShutdown();
+    EXPECT_EQ(referencesAtDelete, 1) << "-1: the cache was gone before the font gave its strip back";
     EXPECT_EQ(CCFontManager::GetDefaultBitmapFont(), nullptr);
     EXPECT_EQ(GetBitmapManager(), nullptr);
     ToolkitInit();  // for the fixture's own shut-down

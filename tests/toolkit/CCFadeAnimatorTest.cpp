@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -12,6 +19,23 @@
 #include "toolkit/CCFadeAnimator.h"
 #include "toolkit/CCPageManager.h"
 #include "toolkit/CCPageObject.h"
+
+// While set, every thread the process starts fails to start, as it does when the system is out of
+// threads or memory for a stack. The program's own pthread_create comes before the C library's
+// (or the sanitizer's), so std::thread reaches it.
+namespace {
+std::atomic<bool> g_refuseThreads{false};
+}  // namespace
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*), void* argument)
+{
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    if (g_refuseThreads.load() || next == nullptr) {
+        return EAGAIN;
+    }
+    return next(thread, attributes, start, argument);
+}
 
 namespace {
 
@@ -68,8 +92,11 @@ public:
 
     void FlushRect(const CCRect& rect) override
     {
-        m_flushes.push_back({rect, m_swatch != nullptr ? m_swatch->m_alpha : std::uint8_t{0},
-                             std::this_thread::get_id() != m_mainThread});
+        const bool fromWorker = std::this_thread::get_id() != m_mainThread;
+        m_flushes.push_back({rect, m_swatch != nullptr ? m_swatch->m_alpha : std::uint8_t{0}, fromWorker});
+        if (fromWorker && m_workerFlushes != nullptr) {
+            ++*m_workerFlushes;
+        }
         if (m_window) {
             m_window->CopyFrom(&m_offscreenContext, {rect.left, rect.top}, {rect.left, rect.top},
                                {rect.Width(), rect.Height()});
@@ -88,6 +115,8 @@ public:
     Swatch* m_swatch = nullptr;
     std::vector<Flush> m_flushes;
     std::thread::id m_mainThread = std::this_thread::get_id();
+    // Counts the worker's flushes where a test can still read them once the manager is gone.
+    std::atomic<int>* m_workerFlushes = nullptr;
 };
 
 // Fades on virtual time. The worker is real: after every move of the clock the test waits until
@@ -187,6 +216,8 @@ TEST_F(FadeTest, DurationIsSpeedTimesDistanceOverTen)
     };
     const Case cases[] = {
         {255, 190, 20, 130}, {48, 255, 20, 414}, {255, 0, 1, 25}, {100, 101, 20, 2}, {200, 10, 0, 0},
+        // A negative speed is no speed at all: the target at once, not a duration that wraps.
+        {200, 10, -20, 0}, {10, 200, std::numeric_limits<std::int32_t>::min(), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.from} << " to " << int{c.to} << " at speed " << c.speed);
@@ -346,17 +377,103 @@ TEST_F(FadeTest, StoppingSignalsEveryFivePollMillisecondsUntilTheWorkerHasLeft)
     }
 }
 
+TEST(FadeWorkerTest, WithoutAWorkerFadesArriveAtOnceAndStoppingWaitsForNothing)
+{
+    g_refuseThreads = true;
+    auto manager = std::make_unique<FadeManager>(false);
+    g_refuseThreads = false;
+    Swatch* swatch = manager->m_swatch;
+    manager->FadeTo(swatch, 120, kEnableFadeSpeed, kMsgFadeDone);
+    EXPECT_EQ(swatch->m_alpha, 120) << "the fade was left to a worker that does not exist";
+    EXPECT_EQ(swatch->m_done.size(), 1u);
+    {
+        std::lock_guard<std::recursive_mutex> lock(manager->m_mutex);
+        swatch->SetEnabled(false, 0);
+    }
+    EXPECT_EQ(swatch->m_alpha, kDisabledAlpha);
+    ASSERT_FALSE(manager->m_flushes.empty());
+    for (const FadeManager::Flush& f : manager->m_flushes) {
+        EXPECT_FALSE(f.fromWorker);
+    }
+    manager.reset();  // a wait for the missing worker would never end
+}
+
+// A page object that runs a function as it is deleted.
+class Tripwire : public CCPageObject {
+public:
+    explicit Tripwire(std::function<void()> onDelete) : CCPageObject(CCRect{0, 0, 1, 1}), m_onDelete(std::move(onDelete))
+    {
+    }
+    ~Tripwire() override { m_onDelete(); }
+
+private:
+    std::function<void()> m_onDelete;
+};
+
+// A manager whose destructor leaves the fades running, as a subclass that forgot them would. Its
+// window is gone by then, as the editor's is when it closes.
+class UnstoppedManager : public CCPageManager {
+public:
+    UnstoppedManager() : CCPageManager({0, 0, kWidth, kHeight}) { m_windowLive = 1; }
+    ~UnstoppedManager() override { m_windowLive = 0; }
+    void FlushRect(const CCRect&) override {}
+};
+
+TEST(FadeWorkerTest, TheManagerStopsTheFadesBeforeItDeletesItsTree)
+{
+    platform::ScopedFakeClock clock(1000);
+    auto manager = std::make_unique<UnstoppedManager>();
+    Swatch* swatch = nullptr;
+    int alphaAtDelete = -1;
+    int alphaLater = -1;
+    // Deleted first: the fading swatch after it is still there.
+    manager->AddChild(new Tripwire([&] {
+        alphaAtDelete = swatch->m_alpha;
+        clock->Advance(100);
+        ASSERT_TRUE(clock->WaitForBlockedWaiters(1));
+        alphaLater = swatch->m_alpha;
+    }));
+    swatch = new Swatch({10, 10, 40, 30}, {230, 40, 20, 255});
+    manager->AddChild(swatch);
+    ASSERT_TRUE(clock->WaitForBlockedWaiters(1));
+    manager->FadeTo(swatch, kDisabledAlpha, kEnableFadeSpeed, kMsgFadeDone);
+    ASSERT_TRUE(clock->WaitForBlockedWaiters(1));
+    clock->Advance(50);
+    ASSERT_TRUE(clock->WaitForBlockedWaiters(1));
+    manager.reset();
+    EXPECT_EQ(alphaAtDelete, 230);
+    EXPECT_EQ(alphaLater, alphaAtDelete) << "the worker stepped a tree that was being deleted";
+}
+
 // Real time and the real worker: stopping joins whatever the worker is doing, and a fade drawn
 // by the worker leaves the window with the pixels the main thread draws for the same alpha.
 TEST(FadeWorkerTest, StoppingJoinsAWorkerThatWaitsOrFades)
 {
     for (int round = 0; round < 20; ++round) {
-        FadeManager manager(round % 2 == 0);
-        if (round % 4 < 2) {
-            std::lock_guard<std::recursive_mutex> lock(manager.m_mutex);
-            manager.m_swatch->SetEnabled(false, 0);
+        const bool fading = round % 4 < 2;
+        std::atomic<int> workerFlushes{0};
+        {
+            FadeManager manager(round % 2 == 0);
+            manager.m_workerFlushes = &workerFlushes;
+            if (fading) {
+                {
+                    std::lock_guard<std::recursive_mutex> lock(manager.m_mutex);
+                    manager.m_swatch->SetEnabled(false, 0);
+                }
+                // Stopped in the middle of the fade (414 ms), with the worker busy.
+                for (int ms = 0; ms < 400 && workerFlushes.load() == 0; ++ms) {
+                    platform::GetClock().SleepFor(1);
+                }
+                ASSERT_GT(workerFlushes.load(), 0) << "round " << round << ": the worker never drew the fade";
+            }
+            platform::GetClock().SleepFor(static_cast<std::uint32_t>(round % 3));
         }
-        platform::GetClock().SleepFor(static_cast<std::uint32_t>(round % 3));
+        const int atStop = workerFlushes.load();
+        platform::GetClock().SleepFor(20);
+        EXPECT_EQ(workerFlushes.load(), atStop) << "round " << round << ": the worker drew after it was stopped";
+        if (!fading) {
+            EXPECT_EQ(atStop, 0) << "round " << round << ": an idle worker drew";
+        }
     }
 }
 

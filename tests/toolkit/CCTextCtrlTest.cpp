@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -352,6 +353,87 @@ TEST_F(ValueBoxTest, CommitRunsUnderThePageManagerLock)
     Type("3", kReturn);
     EXPECT_EQ(m_knob->GetValue(), 30);
     EXPECT_TRUE(heldElsewhere);
+}
+
+TEST_F(ValueBoxTest, OnlyTextTheUserChangedIsCommittedOverAValueThatMovedMeanwhile)
+{
+    enum class Close { kPressElsewhere, kReturn, kOtherBox };
+    struct Case {
+        const char* name;
+        const char* typed;  // null: the field is left as it opened
+        Close close;
+        std::int32_t knob;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"untouched, a press elsewhere", nullptr, Close::kPressElsewhere, 55, "5.5"},
+        {"untouched, Return", nullptr, Close::kReturn, 55, "5.5"},
+        {"untouched, another box opens", nullptr, Close::kOtherBox, 55, "5.5"},
+        {"typed back to what it opened with", "1.0", Close::kPressElsewhere, 55, "5.5"},
+        {"typed, a press elsewhere", "3", Close::kPressElsewhere, 30, "3.0"},
+        {"typed, Return", "2.5", Close::kReturn, 25, "2.5"},
+    };
+    CCTextCtrl* other = AddBox(kIdNone, {80, 30, 120, 42}, "other");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_knob->SetValue(10, true, true, false);
+        ASSERT_STREQ(m_box->Text(), "1.0");
+        ASSERT_TRUE(PressInPage(30, 35));
+        // The wheel or the pedal moves the knob while its editor is open.
+        m_knob->SetValue(55, true, true, false);
+        if (c.typed != nullptr) {
+            ASSERT_TRUE(m_fields.SetText(c.typed));
+        }
+        switch (c.close) {
+        case Close::kPressElsewhere:
+            PressInPage(150, 90);
+            break;
+        case Close::kReturn:
+            EXPECT_TRUE(m_fields.SendKey(kReturn));
+            EXPECT_EQ(m_fields.OpenCount(), 0u);
+            m_manager->CloseInlineEditor();
+            break;
+        case Close::kOtherBox:
+            ASSERT_TRUE(Send(kMsgMouseDown, 90, 35));
+            m_manager->CloseInlineEditor();
+            EXPECT_STREQ(other->Text(), "other");
+            break;
+        }
+        EXPECT_EQ(m_manager->m_inlineEditor, nullptr);
+        EXPECT_EQ(m_knob->GetValue(), c.knob);
+        EXPECT_FLOAT_EQ(m_model.GetParameterTable()->GetValue(kValueParameter), static_cast<float>(c.knob));
+        EXPECT_STREQ(m_box->Text(), c.shown);
+    }
+}
+
+TEST_F(ValueBoxTest, ACommitRunsOnceWhateverTheChangeItMakesSetsOff)
+{
+    // The change may run a nested loop (an alert) in which the field still takes keys, or close
+    // the editor: neither commits the text a second time.
+    const struct {
+        const char* name;
+        std::function<void()> again;
+    } cases[] = {
+        {"Return pressed again", [this] { m_fields.SendKey(kReturn); }},
+        {"Enter pressed again", [this] { m_fields.SendKey(kEnter); }},
+        {"the editor closed", [this] { m_manager->m_inlineEditor->Close(); }},
+    };
+    for (const auto& c : cases) {
+        int changes = 0;
+        m_root->m_onChange = [&](const CCMsg& msg) {
+            m_model.GetParameterTable()->SetValue(msg.m_id, msg.m_floatValue);
+            if (++changes == 1) {
+                c.again();
+            }
+        };
+        ASSERT_TRUE(PressInPage(30, 35));
+        Type("3", kReturn);
+        EXPECT_EQ(changes, 1) << c.name;
+        EXPECT_EQ(m_knob->GetValue(), 30) << c.name;
+        EXPECT_EQ(m_fields.OpenCount(), 0u) << c.name;
+        m_manager->CloseInlineEditor();
+        m_knob->SetValue(0, false, false, false);
+    }
 }
 
 TEST_F(ValueBoxTest, EditEndedGoesToTheOwnerAndSetValueShowsTheParameter)

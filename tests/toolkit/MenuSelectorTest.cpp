@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,24 @@ TEST_F(MenuSelectorTest, WheelStepsTheFlatMenuAndStopsAtItsEnds)
         CCMenuSelector* menu = AddFlat(std::vector<const char*>(texts, texts + c.items), c.start);
         EXPECT_TRUE(Send(kMsgMouseWheel, 30, 35, c.delta));
         EXPECT_EQ(menu->GetValue(), c.value) << c.items << " items from " << c.start << " by " << c.delta;
+        delete menu;
+    }
+
+    // A range set from outside (a bound parameter's) may reach the ends of 32 bits: the wheel
+    // stops there too.
+    constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kHighest = std::numeric_limits<std::int32_t>::max();
+    const Case wide[] = {
+        {3, kLowest, 1, kLowest}, {3, kHighest, -1, kHighest}, {3, kLowest, -1, kLowest + 1},
+        {3, kHighest, 1, kHighest - 1},
+    };
+    for (const Case& c : wide) {
+        CCMenuSelector* menu = AddFlat(std::vector<const char*>(texts, texts + c.items), 0);
+        menu->SetRange(kLowest, kHighest);
+        menu->SetValue(c.start, false, false, false);
+        ASSERT_EQ(menu->GetValue(), c.start);
+        EXPECT_TRUE(Send(kMsgMouseWheel, 30, 35, c.delta));
+        EXPECT_EQ(menu->GetValue(), c.value) << "from " << c.start << " by " << c.delta;
         delete menu;
     }
 }

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "editor/CBackPage.h"
+#include "editor/CompressorCurve.h"
+#include "editor/PageArtwork.h"
+#include "pedal/KalmorProcess.h"
+#include "pedal/ParameterAddress.h"
+#include "tests/editor/EditorFixture.h"
+#include "toolkit/CCMeter.h"
+#include "toolkit/CCPanel.h"
+#include "toolkit/CCStaticTextCtrl.h"
+#include "toolkit/CControl.h"
+#include "toolkit/ParameterTable.h"
+
+namespace {
+
+sim::ParameterSlot SlotOf(std::int32_t index)
+{
+    const ParameterAddress& a = FindParameterAddress(index);
+    return {a.block, a.section, a.item, a.variant};
+}
+
+// The page with a pedal connected. The tab builders make the meters, the edited LED, the delete and
+// discard buttons, the device texts and p89/p90; the tests put stand-ins of their own into the
+// page's fields and tree where they need them.
+class BackPageStatusTest : public EditorFixture {
+protected:
+    void BeforeOpen() override { pedal = &bus->AddPedal("A"); }
+
+    CBackPage& Page() { return *editor->m_page; }
+    KalmorProcess& Model() { return *editor->m_process; }
+
+    // The page's own control of the id when a tab builds one, else a stand-in.
+    CControl* PageControl(std::int32_t id, std::int32_t min = 0, std::int32_t max = 255)
+    {
+        if (auto* own = dynamic_cast<CControl*>(Page().FindById(id, true))) {
+            return own;
+        }
+        return AddControl(id, min, max);
+    }
+    CControl* AddControl(std::int32_t id, std::int32_t min = 0, std::int32_t max = 255)
+    {
+        auto* control = new CControl(id, CCRect{0, 0, 10, 10}, min, max, 0, nullptr, 0);
+        Page().m_mainPanel->AddChild(control);
+        return control;
+    }
+    CCStaticTextCtrl* AddText()
+    {
+        auto* text = new CCStaticTextCtrl(kTagDisplay, CCRect{0, 0, 100, 16}, nullptr, 0, nullptr, 0);
+        Page().m_mainPanel->AddChild(text);
+        return text;
+    }
+    // Ticks of the editor, as its timer runs them: status polls, and the rescan once a second.
+    void RunTicks(std::uint32_t ms) { timers.RunFor(ms); }
+
+    sim::SimulatedPedal* pedal = nullptr;
+};
+
+TEST_F(BackPageStatusTest, WithoutTheTabsObjectsEveryStatusOperationIsSafe)
+{
+    // Only the frame is built here: meters, curve, edited LED, texts, delete and discard are missing.
+    CBackPage& page = Page();
+    page.SetStatusIndicators(1, 1, 0, 1);
+    page.SetLevelMeters(10, 255, 4, 8, -1000, 0);
+    page.SetLocked(1);
+    page.SetLocked(0);
+    page.ShowDeviceInfo(&Model());
+    page.ShowDeviceInfo(nullptr);
+    page.SetConnected(0);
+    page.SetConnected(1);
+    page.ApplySwitchModeRule();
+    EXPECT_EQ(page.m_onOffButton->GetValue(), 1);
+    EXPECT_EQ(page.m_ledA->GetValue(), 1);
+    EXPECT_EQ(page.m_ledB->GetValue(), 0);
+}
+
+TEST_F(BackPageStatusTest, MetersShowThePolledValuesAndTheCurveMarkerTheUnclampedLevel)
+{
+    CBackPage& page = Page();
+    using namespace artwork;
+    auto* level = new CCMeter(kTagDisplay, CCPoint{56, 165}, kMeterBackground, kLevelMeterFill, -8960, 2560, 0, false,
+                              nullptr, 0);
+    auto* reductionA =
+        new CCMeter(kTagDisplay, CCPoint{101, 165}, kMeterBackground, kReductionMeterAFill, 0, 192, 0, false, nullptr, 0);
+    auto* reductionB =
+        new CCMeter(kTagDisplay, CCPoint{143, 165}, kMeterBackground, kReductionMeterBFill, 0, 192, 0, false, nullptr, 0);
+    auto* pedalMeter = new CCMeter(kTagDisplay, CCPoint{549, 140}, kPedalMeterBackground, kPedalMeterFill, 0, 255, 0,
+                                   false, nullptr, 0);
+    auto* curve = new CompressorCurve(kTagDisplay, CCPoint{179, 139}, kCurveBackground, kCurveMarker, nullptr, 0);
+    for (CCPageObject* o : std::initializer_list<CCPageObject*>{level, reductionA, reductionB, pedalMeter, curve}) {
+        page.m_mainPanel->AddChild(o);
+    }
+    page.m_levelMeter = level;
+    page.m_reductionMeterA = reductionA;
+    page.m_reductionMeterB = reductionB;
+    page.m_pedalMeter = pedalMeter;
+    page.m_compressorCurve = curve;
+    // The controller position moves the curve only while the compressor morphs.
+    curve->SetCompressorEnabled(true);
+    curve->SetMorphEnabled(true);
+
+    // Through the status poll: the pedal's bytes as the model hands them on.
+    pedal->SetMeters(200, 12, 20);  // pedal, reduction B, reduction A
+    pedal->SetLevels(-10, 0);       // -10 x 64 - 4672 = -5312
+    pedal->SetControllerPosition(255);
+    RunTicks(40);
+    EXPECT_EQ(pedalMeter->GetValue(), 200);
+    EXPECT_EQ(reductionA->GetValue(), 20);
+    EXPECT_EQ(reductionB->GetValue(), 12);
+    EXPECT_EQ(level->GetValue(), -5312);
+    EXPECT_EQ(curve->m_position, 0xFFFF);
+
+    struct Case {
+        std::int16_t level;
+        std::uint8_t reductionA;
+        std::uint8_t reductionB;
+        std::uint8_t controlPosition;
+        std::int32_t shownLevel;
+        float inputDb;
+        float outputDb;
+        std::uint16_t position;
+    };
+    const Case cases[] = {
+        {-1280, 8, 4, 0, -1280, -10.0f, -13.0f, 0},
+        {-12864, 0, 0, 254, -8960, -100.5f, -100.5f, 65024},  // below the meter's range: clamped there only
+        {2560, 192, 192, 100, 2560, 20.0f, -76.0f, 25600},
+        {4000, 1, 2, 255, 2560, 31.25f, 30.5f, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        page.SetLevelMeters(0, c.controlPosition, c.reductionA, c.reductionB, c.level, 0);
+        EXPECT_EQ(level->GetValue(), c.shownLevel) << c.level;
+        EXPECT_EQ(reductionA->GetValue(), c.reductionA) << c.level;
+        EXPECT_EQ(reductionB->GetValue(), c.reductionB) << c.level;
+        const CCPoint marker{static_cast<std::int32_t>(curve->X(c.inputDb) + 0.5f),
+                             static_cast<std::int32_t>(curve->Y(c.outputDb) + 0.5f)};
+        EXPECT_EQ(curve->m_markerPos.x, marker.x) << c.level;
+        EXPECT_EQ(curve->m_markerPos.y, marker.y) << c.level;
+        EXPECT_EQ(curve->m_position, c.position) << c.level;
+    }
+}
+
+TEST_F(BackPageStatusTest, DeviceTextsShowThePedalsVersionsAndIdAndEmptyWhenItGoes)
+{
+    CBackPage& page = Page();
+    page.m_firmwareVersionText = AddText();
+    page.m_secondVersionText = AddText();
+    page.m_pedalIdText = AddText();
+    page.m_editorVersionText = AddText();
+    pedal->SetVersion({2, 0, 5, 1, 0, 3});
+    pedal->SetDeviceId({0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x00, 0x10, 0x20, 0xFF});
+    Model().Reconnect(true);
+    EXPECT_EQ(page.m_firmwareVersionText->Text(), "2.0.05");
+    EXPECT_EQ(page.m_secondVersionText->Text(), "1.0.03");
+    EXPECT_EQ(page.m_pedalIdText->Text(), "0123456789ABCDEF001020FF");
+    EXPECT_EQ(page.m_editorVersionText->Text(), "1.3.01");
+
+    // The widest versions fit whole.
+    Model().m_version = {255, 255, 255, 10, 99, 100};
+    page.ShowDeviceInfo(&Model());
+    EXPECT_EQ(page.m_firmwareVersionText->Text(), "255.255.255");
+    EXPECT_EQ(page.m_secondVersionText->Text(), "10.99.100");
+
+    // A disconnected model leaves the texts as they are; the pedal leaving empties them.
+    Model().m_connected = false;
+    page.ShowDeviceInfo(&Model());
+    EXPECT_EQ(page.m_firmwareVersionText->Text(), "255.255.255");
+    Model().m_connected = true;
+    bus->Unplug(*pedal);
+    RunTicks(1100);
+    ASSERT_FALSE(Model().m_connected);
+    for (CCStaticTextCtrl* text :
+         {page.m_firmwareVersionText, page.m_secondVersionText, page.m_pedalIdText, page.m_editorVersionText}) {
+        EXPECT_EQ(text->Text(), "");
+    }
+    EXPECT_EQ(page.m_mainPanel->m_enabled, 0);
+}
+
+TEST_F(BackPageStatusTest, TheDeadZoneFollowsTheSwitchModeAndTheLockWhateverTheModelDispatches)
+{
+    CBackPage& page = Page();
+    CControl* switchMode = PageControl(89, 0, 3);
+    CControl* deadZone = PageControl(90, 0, 100);
+    ParameterTable& table = *Model().GetParameterTable();
+    const auto choose = [&](std::int32_t mode) {
+        // As the user picks it: the change reaches the model and the pedal; the page applies the rule.
+        switchMode->SetValue(mode, true, true, false);
+        page.ApplySwitchModeRule();
+    };
+
+    struct Case {
+        std::int32_t mode;
+        bool enabled;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{3, true}}) {
+        choose(c.mode);
+        EXPECT_EQ(deadZone->m_enabled != 0, c.enabled) << c.mode;
+        EXPECT_EQ(table.IsEnabled(90), c.enabled) << c.mode;
+    }
+
+    // A change of p90 made on the pedal reaches the knob with the table's state.
+    choose(1);
+    pedal->TurnKnob(SlotOf(90), 40);
+    RunTicks(40);
+    EXPECT_EQ(deadZone->GetValue(), 40);
+    EXPECT_EQ(deadZone->m_enabled, 0);
+
+    // Locked, p90 is disabled whatever the mode; unlocked, the mode decides again.
+    for (std::int32_t mode : {1, 3}) {
+        choose(mode);
+        pedal->SetLocked(true);
+        RunTicks(40);
+        ASSERT_EQ(page.m_locked, 1);
+        EXPECT_EQ(deadZone->m_enabled, 0) << mode;
+        pedal->SetLocked(false);
+        RunTicks(40);
+        ASSERT_EQ(page.m_locked, 0);
+        EXPECT_EQ(deadZone->m_enabled != 0, mode > 1) << mode;
+        EXPECT_EQ(table.IsEnabled(90), mode > 1) << mode;
+        pedal->TurnKnob(SlotOf(90), 10 + mode);
+        RunTicks(40);
+        EXPECT_EQ(deadZone->m_enabled != 0, mode > 1) << mode << ": after a pedal change";
+    }
+
+    // Without the switch mode's control, p90 stays disabled.
+    delete page.m_mainPanel->RemoveChild(switchMode);
+    page.ApplySwitchModeRule();
+    EXPECT_EQ(deadZone->m_enabled, 0);
+}
+
+TEST_F(BackPageStatusTest, DiscardAndDeleteKeepTheirRulesThroughTheLock)
+{
+    CBackPage& page = Page();
+    CControl* presetMenu = PageControl(8, 0, 199);
+    if (page.m_discardButton == nullptr) {
+        page.m_discardButton = AddControl(kCmdDiscardChanges);
+    }
+    if (page.m_deleteButton == nullptr) {
+        page.m_deleteButton = AddControl(kCmdDeletePreset);
+    }
+    CControl& discard = *page.m_discardButton;
+    CControl& remove = *page.m_deleteButton;
+
+    // Edited while locked: discard stays off until the pedal unlocks.
+    pedal->SetLocked(true);
+    RunTicks(40);
+    ASSERT_EQ(page.m_locked, 1);
+    pedal->TurnKnob(SlotOf(34), 5);
+    RunTicks(40);
+    ASSERT_TRUE(pedal->IsEdited());
+    EXPECT_EQ(discard.m_enabled, 0);
+    pedal->SetLocked(false);
+    RunTicks(40);
+    EXPECT_NE(discard.m_enabled, 0);
+
+    struct Case {
+        const char* name;
+        std::int32_t preset;
+        std::uint8_t edited;
+        bool deleteEnabled;
+        bool discardEnabled;
+    };
+    const Case cases[] = {
+        {"a factory preset, not edited", 50, 0, false, false},
+        {"the last factory number", 99, 1, false, true},
+        {"the first user preset", 100, 0, true, false},
+        {"a user preset, edited", 142, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        presetMenu->SetValue(c.preset, false, true, false);
+        page.SetStatusIndicators(0, 0, 0, c.edited);
+        page.SetLocked(1);
+        EXPECT_EQ(discard.m_enabled, 0) << c.name;
+        EXPECT_EQ(remove.m_enabled, 0) << c.name;
+        page.SetStatusIndicators(0, 0, 0, c.edited);
+        EXPECT_EQ(discard.m_enabled, 0) << c.name << ": edited under the lock";
+        page.SetLocked(0);
+        EXPECT_EQ(remove.m_enabled != 0, c.deleteEnabled) << c.name;
+        EXPECT_EQ(discard.m_enabled != 0, c.discardEnabled) << c.name;
+    }
+}
+
+TEST_F(BackPageStatusTest, TheEditedLedAndTheFooterFollowThePoll)
+{
+    CBackPage& page = Page();
+    auto* editedLed = AddControl(kTagDisplay, 0, 1);
+    page.m_editedLed = editedLed;
+    pedal->SetOn(true);
+    pedal->SetLeds(false, true);
+    pedal->TurnKnob(SlotOf(34), 7);
+    RunTicks(40);
+    EXPECT_EQ(page.m_onOffButton->GetValue(), 1);
+    EXPECT_EQ(page.m_ledA->GetValue(), 0);
+    EXPECT_EQ(page.m_ledB->GetValue(), 1);
+    EXPECT_EQ(editedLed->GetValue(), 1);
+
+    pedal->SetLocked(true);
+    RunTicks(40);
+    EXPECT_EQ(page.m_lockLed->GetValue(), 1);
+    EXPECT_TRUE(page.m_lockOverlay->IsVisibleAndShown());
+    pedal->SetLocked(false);
+    RunTicks(40);
+    EXPECT_EQ(page.m_lockLed->GetValue(), 0);
+    EXPECT_FALSE(page.m_lockOverlay->IsVisibleAndShown());
+}
+
+}  // namespace
