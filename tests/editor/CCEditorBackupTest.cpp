@@ -13,6 +13,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::size_t RowOf(const sim::ParameterSlot& slot)
+{
+    const std::span<const sim::ParameterRange> ranges = sim::ParameterRanges();
+    for (std::size_t row = 0; row < ranges.size(); ++row) {
+        if (ranges[row].slot == slot) {
+            return row;
+        }
+    }
+    return ranges.size();
+}
+
 // An open editor on a pedal, with the save and open dialogs answered from a temporary folder.
 class EditorBackupTest : public EditorFixture {
 protected:
@@ -54,12 +65,12 @@ protected:
         seenRedraws = redrawn.size();
     }
 
-    // Runs the command's model call under the page-manager lock, as the editor's input does.
-    template <typename Call>
-    void AsACommand(Call call)
+    // A command as its control sends it, under the page-manager lock as the window's input holds it.
+    void Command(std::int32_t id, std::int32_t value = 1)
     {
         std::lock_guard<std::recursive_mutex> lock(editor->m_mutex);
-        call(*editor->m_process);
+        CCMsg msg(kMsgValueChanged, id, value, static_cast<float>(value), nullptr);
+        editor->HandleManagerMessage(&msg);
     }
 
     fs::path folder;
@@ -75,8 +86,10 @@ protected:
 
 TEST_F(EditorBackupTest, SaveAllShowsThePagesProgressPanelAndPaintsEachStepAtOnce)
 {
+    // Export on any tab but the preset tab saves everything.
+    Command(kCmdSelectTab, 1);
     dialogs.Choose((folder / "All").string());
-    AsACommand([](KalmorProcess& model) { model.SaveToFile(1); });
+    Command(kCmdExport);
 
     EXPECT_TRUE(fs::exists(folder / "All.kalmor_all"));
     // The page's own panel, of the progress dialog's size, in the middle of the page.
@@ -90,25 +103,33 @@ TEST_F(EditorBackupTest, SaveAllShowsThePagesProgressPanelAndPaintsEachStepAtOnc
 
 TEST_F(EditorBackupTest, ABackupPutsThePresetsAndSetlistsBackThroughThePage)
 {
+    Command(kCmdSelectTab, 2);
     dialogs.Choose((folder / "All").string());
-    AsACommand([](KalmorProcess& model) { model.SaveToFile(1); });
+    Command(kCmdExport);
     const sim::PresetState slot0 = pedal->UserPreset(0);
     const sim::PresetState slot7 = pedal->UserPreset(7);
     const sim::SetlistEntry entry = pedal->Setlists()[1].entries[3];
     ASSERT_TRUE(slot0.inUse);
     ASSERT_FALSE(pedal->UserPreset(50).inUse);
 
-    // Changed on the pedal since.
+    // Changed on the pedal since, the compressor's make-up gain (p40) of slot 0 too.
+    // The edit buffer holds yet another value, which a store without the page's writes would keep.
+    const sim::ParameterSlot makeUp{6, 1, 2, 0};
+    const std::int16_t saved = slot0.values[RowOf(makeUp)].value;
+    pedal->SetParameter(makeUp, {static_cast<std::int16_t>(saved + 5)});
     pedal->SetUserPreset(0, "NEW", "Changed since");
+    pedal->SetParameter(makeUp, {static_cast<std::int16_t>(saved + 3)});
     pedal->SetUserPreset(50, "NEW", "Added since");
     pedal->MutableSetlists()[1].entries[3] = {static_cast<std::uint8_t>(entry.preset + 1),
                                               static_cast<std::uint8_t>(entry.program + 1)};
 
     dialogs.Choose((folder / "All.kalmor_all").string());
-    AsACommand([](KalmorProcess& model) { model.LoadFile(); });
+    Command(kCmdLoad);
 
     EXPECT_EQ(pedal->UserPreset(0).tag, slot0.tag);
     EXPECT_EQ(pedal->UserPreset(0).name, slot0.name);
+    // The values went through the page's own controls.
+    EXPECT_EQ(pedal->UserPreset(0).values[RowOf(makeUp)].value, saved);
     EXPECT_EQ(pedal->UserPreset(7).name, slot7.name);
     EXPECT_FALSE(pedal->UserPreset(50).inUse);
     EXPECT_EQ(pedal->Setlists()[1].entries[3].preset, entry.preset);

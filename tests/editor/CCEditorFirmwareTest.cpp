@@ -13,6 +13,7 @@
 #include "kalmor/Settings.h"
 #include "pedal/KalmorProcess.h"
 #include "platform/fake/FakeAlertHost.h"
+#include "platform/fake/FakeFileDialogHost.h"
 #include "platform/fake/FakeProcessLauncher.h"
 #include "platform/fake/FakeUserFolders.h"
 #include "tests/editor/EditorFixture.h"
@@ -217,7 +218,8 @@ TEST_F(EditorFirmwareTest, AModelThatOutlivesItsEditorOffersNothing)
     EXPECT_FALSE(model->m_updateFirmware);
 }
 
-// A firmware file of the user's own (the device tab's firmware button) and what stands in its way.
+// A firmware file of the user's own, chosen with the device tab's firmware button, and what stands
+// in its way.
 struct UserFileCase {
     const char* name;
     const char* fileName;
@@ -262,7 +264,13 @@ TEST_P(UserFirmwareFileTest, GoesThroughTheSameChecksAndIsKept)
         ASSERT_FALSE(editor->m_process->m_connected);
     }
 
-    editor->UpdateFirmware(file.string());
+    platform::FakeFileDialogHost dialogs;
+    dialogs.Choose(file.string());
+    {
+        std::lock_guard<std::recursive_mutex> lock(editor->m_mutex);
+        CCMsg command(kMsgValueChanged, kCmdUpdateFirmware, 1, 1.0f, nullptr);
+        editor->HandleManagerMessage(&command);
+    }
 
     EXPECT_EQ(Alerts(), c.alerts);
     EXPECT_EQ(pedal->InUpdateMode(), c.switched);
