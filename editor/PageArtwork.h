@@ -334,7 +334,7 @@ inline constexpr Caption kCaptions[] = {
     LeftOf(kStoreDialog, "slot :", 40, 185, 45, 2, "slot menu (tag 3)"),
     LeftOf(kStoreDialog, "short name :", 40, 185, 77, 2, "short name (tag 4)"),
     LeftOf(kStoreDialog, "name :", 40, 185, 109, 2, "name (tag 5)"),
-    {kStoreDialog, "store", 173, 162, 241, 176, kAlignCenter, kLabelCaption, "OK (306)"},
+    // The OK button's own image says "store"; the Cancel button shows an arrow turning back.
     {kStoreDialog, "cancel", 293, 162, 361, 176, kAlignCenter, kLabelCaption, "Cancel (307)"},
 
     // The web link.

@@ -7,10 +7,10 @@
 
 #include "platform/EventLoopTimers.h"
 
-// The event-loop timers of kalmor-sim: the desktop's own, passed through, with word after each
-// firing of an editor tick, once the tick and everything it drew are done. This lets the control
-// channel count ticks without an object of its own in the page tree, also while a modal panel
-// keeps the tick from the tree.
+// The event-loop timers of kalmor-sim: the desktop's own, passed through, and a call after each
+// firing of the editor tick, once the tick and everything it drew are done. The control channel
+// counts ticks this way without an object of its own in the page tree, also while a modal panel
+// keeps the tick's message from the tree.
 class EditorTickTimers final : public platform::EventLoopTimers {
 public:
     // Installs itself in front of the process's timers; the previous ones come back when it goes.

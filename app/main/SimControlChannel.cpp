@@ -32,7 +32,7 @@ constexpr std::uint32_t kPollMs = 10;
 constexpr std::size_t kMaxLine = 4096;
 constexpr std::int32_t kOnOffTag = 6;
 constexpr std::int32_t kProgressBarTag = 1;
-// The page counts as settled when it stayed the same this long, looked at every editor tick.
+// The page counts as settled once it stayed the same this long, looked at as often as a tick.
 constexpr std::uint32_t kSettledMs = 200;
 constexpr std::uint32_t kSettleCheckMs = 40;
 constexpr std::uint32_t kSettleTimeoutMs = 5000;

@@ -25,7 +25,8 @@ class SimulatedPedal;
 // on the output descriptor, read between events on the main thread. Numbers are decimal. A tag is
 // a control's id on the page (a parameter index, a command, 285 for displays, 1 and 3-5 in the
 // dialogs); where several objects carry it, the first in page order answers, or with `#n` the
-// n-th from 0 (e.g. `285#3`). Every answer that is not an error starts with its command's word.
+// n-th from 0 (e.g. `285#3`); a tag that no object carries answers "none <tag>". Every other
+// answer that is not an error starts with its command's word.
 //
 //   connected            -> "connected <0|1>"     a pedal is connected to the editor
 //   control <tag>        -> "control <tag> <left> <top> <right> <bottom> <value> <shown> <visible> <enabled>"
@@ -39,11 +40,12 @@ class SimulatedPedal;
 //   drawn                -> "drawn <tag> <first> <last> <value>": of the last pedal-set's tag, the
 //                           editor ticks after it (1: the first tick) in which the control's pixels
 //                           on the offscreen page first and last changed (0: not yet), and its value
-//   act <tag> <value>    -> "act <tag> <value>"   the control set as the user would, with notify:
-//                           a tab radio (291) switches tabs, a button's command runs (a pulse button
-//                           goes back to 0 as after a click). A control the user could not reach
-//                           answers "refused <tag> <hidden|disabled|modal>". A command that opens
-//                           an alert or a file dialog answers once that closes.
+//   act <tag> <value>    -> "act <tag> <value>"   the control set as the user would, with notify;
+//                           answers its value after. A tab radio (291) switches tabs, a button's
+//                           command runs (a pulse button goes back to 0 as after a click). A
+//                           control the user could not reach answers "refused <tag>
+//                           <hidden|disabled|modal>". A command that opens an alert or a file
+//                           dialog answers once that closes.
 //   lock [<0|1>]         -> "lock <0|1>"   the pedal's lock bit set (or read); the poll shows it
 //   progress <0-100|off> -> "progress <value|off>"  the progress dialog shown with its bar at the
 //                           value, or the dialog shown closed
@@ -52,8 +54,9 @@ class SimulatedPedal;
 //   position             -> "position <left> <top>"   the window's content area on the screen
 //   settle               -> "settled <ms>" once the offscreen page has not changed for 200 ms
 //                           (fades and the poll's redraws done); "unsettled" after 5 s
-//   snapshot <file>      -> "snapshot <file>"   the offscreen page written as a PNG file (the rest
-//                           of the line is the path), without the window system
+//   snapshot <file>      -> "snapshot <file>"   the offscreen page written as a PNG file, without
+//                           the window system; the path is the rest of the line (a relative one
+//                           from the program's working folder), its folder must exist
 //
 // Anything else answers "error <what>".
 class SimControlChannel {

@@ -308,9 +308,7 @@ TEST_F(KalmorSimOnDisplay, KeepsWindowAndPedalInStepAndSavesItsPositionWhenTermi
     // The pedal's on/off button, where the frame puts it.
     const std::optional<Control> onOff = ControlOf(sim, "6");
     ASSERT_TRUE(onOff.has_value());
-    if (onOff->right <= onOff->left) {
-        GTEST_SKIP() << "the data folder holds no artwork for the on/off button";
-    }
+    ASSERT_GT(onOff->right, onOff->left) << "the on/off button has no artwork";
     EXPECT_EQ(onOff->left, 175);
     EXPECT_EQ(onOff->top, 610);
 

@@ -62,13 +62,6 @@ class BackPageFrameTest : public EditorFixture {
 protected:
     CBackPage& Page() { return *editor->m_page; }
     CCPageObject* Find(std::int32_t id) { return editor->FindById(id, true); }
-    // Whether the data folder's packs hold the page's artwork rather than the pack tool's test
-    // images (the artwork test checks every image against the table).
-    static bool PacksHoldTheArtwork()
-    {
-        CCBitmapManager* cache = GetBitmapManager();
-        return cache != nullptr && cache->GetImageSize(kCloseButton).height == Frame(kCloseButton).height;
-    }
 };
 
 TEST_F(BackPageFrameTest, TheFrameIsBuiltOnceWhateverMovesThePage)
@@ -130,9 +123,6 @@ TEST_F(BackPageFrameTest, TitleButtonsWebLinkAndOverlayStayUsableWithoutAPedal)
 
 TEST_F(BackPageFrameTest, EveryFrameObjectSitsWhereTheArtworkPutsIt)
 {
-    if (!PacksHoldTheArtwork()) {
-        GTEST_SKIP() << "the data folder holds no page artwork";
-    }
     CBackPage& page = Page();
     const std::int32_t tabWidth = Frame(kTabDeviceSettings).width;
     const std::int32_t tabHeight = Frame(kTabDeviceSettings).height;
@@ -192,9 +182,6 @@ TEST_F(BackPageFrameTest, EveryFrameObjectSitsWhereTheArtworkPutsIt)
 
 TEST_F(BackPageFrameTest, TheStoreDialogsFieldsSitInsideIt)
 {
-    if (!PacksHoldTheArtwork()) {
-        GTEST_SKIP() << "the data folder holds no page artwork";
-    }
     CCMsg store(kMsgValueChanged, kCmdStore, 1, 1.0f, nullptr);
     editor->HandleManagerMessage(&store);
     CCModalPanel* dialog = editor->m_modalPanel;
@@ -232,9 +219,6 @@ TEST_F(BackPageFrameTest, TheStoreDialogsFieldsSitInsideIt)
 
 TEST_F(BackPageFrameTest, NothingRepaintsItselfOverTheLockOverlay)
 {
-    if (!PacksHoldTheArtwork()) {
-        GTEST_SKIP() << "the data folder holds no page artwork";
-    }
     CBackPage& page = Page();
     // The tab builders fill the area under the overlay; every visible object there takes part.
     const CCRect overlay = page.m_lockOverlay->GetRect();
@@ -251,9 +235,7 @@ TEST_F(BackPageFrameTest, NothingRepaintsItselfOverTheLockOverlay)
             return false;
         },
         &under);
-    if (under.objects.empty()) {
-        GTEST_SKIP() << "no tab contents lie under the overlay";
-    }
+    ASSERT_FALSE(under.objects.empty());
 
     editor->m_windowLive = 1;
     page.SetLocked(1);
@@ -321,9 +303,6 @@ protected:
 
 TEST_F(FrameClickTest, TheFramesButtonsActOnTheUsersClicks)
 {
-    if (!PacksHoldTheArtwork()) {
-        GTEST_SKIP() << "the data folder holds no page artwork";
-    }
     CBackPage& page = Page();
     // The web link opens on the release, also when that lands off the button.
     std::size_t openedWhilePressed = 0;

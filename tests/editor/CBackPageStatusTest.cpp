@@ -24,8 +24,8 @@ sim::ParameterSlot SlotOf(std::int32_t index)
 }
 
 // The page with a pedal connected. The tab builders make the meters, the edited LED, the delete and
-// discard buttons, the device texts and p89/p90; the tests put stand-ins of their own into the
-// page's fields and tree where they need them.
+// discard buttons, the device texts and p89/p90; where a builder has not made one, the tests put a
+// stand-in of their own into the page's field and tree.
 class BackPageStatusTest : public EditorFixture {
 protected:
     void BeforeOpen() override { pedal = &bus->AddPedal("A"); }
@@ -33,19 +33,26 @@ protected:
     CBackPage& Page() { return *editor->m_page; }
     KalmorProcess& Model() { return *editor->m_process; }
 
-    // The page's own control of the id when a tab builds one, else a stand-in.
-    CControl* PageControl(std::int32_t id, std::int32_t min = 0, std::int32_t max = 255)
-    {
-        if (auto* own = dynamic_cast<CControl*>(Page().FindById(id, true))) {
-            return own;
-        }
-        return AddControl(id, min, max);
-    }
     CControl* AddControl(std::int32_t id, std::int32_t min = 0, std::int32_t max = 255)
     {
         auto* control = new CControl(id, CCRect{0, 0, 10, 10}, min, max, 0, nullptr, 0);
         Page().m_mainPanel->AddChild(control);
         return control;
+    }
+    // The page's control with the id, or a stand-in added for it.
+    CControl* ControlOrStandIn(std::int32_t id, std::int32_t min, std::int32_t max)
+    {
+        auto* control = dynamic_cast<CControl*>(Page().FindById(id, true));
+        return control != nullptr ? control : AddControl(id, min, max);
+    }
+    template <class Field, class Make>
+    void StandInIfMissing(Field*& field, Make make)
+    {
+        if (field == nullptr) {
+            auto* standIn = make();
+            Page().m_mainPanel->AddChild(standIn);
+            field = standIn;
+        }
     }
     CCStaticTextCtrl* AddText()
     {
@@ -81,23 +88,21 @@ TEST_F(BackPageStatusTest, MetersShowThePolledValuesAndTheCurveMarkerTheUnclampe
 {
     CBackPage& page = Page();
     using namespace artwork;
-    auto* level = new CCMeter(kTagDisplay, CCPoint{56, 165}, kMeterBackground, kLevelMeterFill, -8960, 2560, 0, false,
-                              nullptr, 0);
-    auto* reductionA =
-        new CCMeter(kTagDisplay, CCPoint{101, 165}, kMeterBackground, kReductionMeterAFill, 0, 192, 0, false, nullptr, 0);
-    auto* reductionB =
-        new CCMeter(kTagDisplay, CCPoint{143, 165}, kMeterBackground, kReductionMeterBFill, 0, 192, 0, false, nullptr, 0);
-    auto* pedalMeter = new CCMeter(kTagDisplay, CCPoint{549, 140}, kPedalMeterBackground, kPedalMeterFill, 0, 255, 0,
-                                   false, nullptr, 0);
-    auto* curve = new CompressorCurve(kTagDisplay, CCPoint{179, 139}, kCurveBackground, kCurveMarker, nullptr, 0);
-    for (CCPageObject* o : std::initializer_list<CCPageObject*>{level, reductionA, reductionB, pedalMeter, curve}) {
-        page.m_mainPanel->AddChild(o);
-    }
-    page.m_levelMeter = level;
-    page.m_reductionMeterA = reductionA;
-    page.m_reductionMeterB = reductionB;
-    page.m_pedalMeter = pedalMeter;
-    page.m_compressorCurve = curve;
+    const auto meter = [](std::int32_t fill, std::int32_t min, std::int32_t max) {
+        return [=] { return new CCMeter(kTagDisplay, CCPoint{56, 165}, kMeterBackground, fill, min, max, 0, false, nullptr, 0); };
+    };
+    StandInIfMissing(page.m_levelMeter, meter(kLevelMeterFill, -8960, 2560));
+    StandInIfMissing(page.m_reductionMeterA, meter(kReductionMeterAFill, 0, 192));
+    StandInIfMissing(page.m_reductionMeterB, meter(kReductionMeterBFill, 0, 192));
+    StandInIfMissing(page.m_pedalMeter, meter(kPedalMeterFill, 0, 255));
+    StandInIfMissing(page.m_compressorCurve, [] {
+        return new CompressorCurve(kTagDisplay, CCPoint{179, 139}, kCurveBackground, kCurveMarker, nullptr, 0);
+    });
+    CControl* level = page.m_levelMeter;
+    CControl* reductionA = page.m_reductionMeterA;
+    CControl* reductionB = page.m_reductionMeterB;
+    CControl* pedalMeter = page.m_pedalMeter;
+    CompressorCurve* curve = page.m_compressorCurve;
     // The controller position moves the curve only while the compressor morphs.
     curve->SetCompressorEnabled(true);
     curve->SetMorphEnabled(true);
@@ -145,10 +150,12 @@ TEST_F(BackPageStatusTest, MetersShowThePolledValuesAndTheCurveMarkerTheUnclampe
 TEST_F(BackPageStatusTest, DeviceTextsShowThePedalsVersionsAndIdAndEmptyWhenItGoes)
 {
     CBackPage& page = Page();
-    page.m_firmwareVersionText = AddText();
-    page.m_secondVersionText = AddText();
-    page.m_pedalIdText = AddText();
-    page.m_editorVersionText = AddText();
+    for (CCStaticTextCtrl** text :
+         {&page.m_firmwareVersionText, &page.m_secondVersionText, &page.m_pedalIdText, &page.m_editorVersionText}) {
+        if (*text == nullptr) {
+            *text = AddText();
+        }
+    }
     pedal->SetVersion({2, 0, 5, 1, 0, 3});
     pedal->SetDeviceId({0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x00, 0x10, 0x20, 0xFF});
     Model().Reconnect(true);
@@ -181,8 +188,8 @@ TEST_F(BackPageStatusTest, DeviceTextsShowThePedalsVersionsAndIdAndEmptyWhenItGo
 TEST_F(BackPageStatusTest, TheDeadZoneFollowsTheSwitchModeAndTheLockWhateverTheModelDispatches)
 {
     CBackPage& page = Page();
-    CControl* switchMode = PageControl(89, 0, 3);
-    CControl* deadZone = PageControl(90, 0, 100);
+    CControl* switchMode = ControlOrStandIn(89, 0, 3);
+    CControl* deadZone = ControlOrStandIn(90, 0, 100);
     ParameterTable& table = *Model().GetParameterTable();
     const auto choose = [&](std::int32_t mode) {
         // As the user picks it: the change reaches the model and the pedal; the page applies the rule.
@@ -225,7 +232,7 @@ TEST_F(BackPageStatusTest, TheDeadZoneFollowsTheSwitchModeAndTheLockWhateverTheM
     }
 
     // Without the switch mode's control, p90 stays disabled.
-    delete page.m_mainPanel->RemoveChild(switchMode);
+    delete page.RemoveChild(switchMode);
     page.ApplySwitchModeRule();
     EXPECT_EQ(deadZone->m_enabled, 0);
 }
@@ -233,13 +240,9 @@ TEST_F(BackPageStatusTest, TheDeadZoneFollowsTheSwitchModeAndTheLockWhateverTheM
 TEST_F(BackPageStatusTest, DiscardAndDeleteKeepTheirRulesThroughTheLock)
 {
     CBackPage& page = Page();
-    CControl* presetMenu = PageControl(8, 0, 199);
-    if (page.m_discardButton == nullptr) {
-        page.m_discardButton = AddControl(kCmdDiscardChanges);
-    }
-    if (page.m_deleteButton == nullptr) {
-        page.m_deleteButton = AddControl(kCmdDeletePreset);
-    }
+    CControl* presetMenu = ControlOrStandIn(8, 0, 199);
+    StandInIfMissing(page.m_discardButton, [] { return new CControl(kCmdDiscardChanges, CCRect{}, 0, 1, 0, nullptr, 0); });
+    StandInIfMissing(page.m_deleteButton, [] { return new CControl(kCmdDeletePreset, CCRect{}, 0, 1, 0, nullptr, 0); });
     CControl& discard = *page.m_discardButton;
     CControl& remove = *page.m_deleteButton;
 
@@ -285,8 +288,8 @@ TEST_F(BackPageStatusTest, DiscardAndDeleteKeepTheirRulesThroughTheLock)
 TEST_F(BackPageStatusTest, TheEditedLedAndTheFooterFollowThePoll)
 {
     CBackPage& page = Page();
-    auto* editedLed = AddControl(kTagDisplay, 0, 1);
-    page.m_editedLed = editedLed;
+    StandInIfMissing(page.m_editedLed, [] { return new CControl(kTagDisplay, CCRect{}, 0, 1, 0, nullptr, 0); });
+    CControl* editedLed = page.m_editedLed;
     pedal->SetOn(true);
     pedal->SetLeds(false, true);
     pedal->TurnKnob(SlotOf(34), 7);

@@ -302,6 +302,7 @@ TEST_F(StoreDialogTest, ItProposesTheCurrentUserPresetOrTheFirstUserSlot)
         {"a user preset", true, 142, 142}, {"the first user preset", true, 100, 100},
     };
     CBackPage& page = *editor->m_page;
+    CCMenuSelectorEx* const real = page.m_presetMenu;
     for (const Case& c : cases) {
         auto* presets = new CCMenuSelectorEx(8, CCRect{0, 0, 10, 10}, 0, 0, 0, nullptr, 0);
         page.m_mainPanel->AddChild(presets);
@@ -310,7 +311,7 @@ TEST_F(StoreDialogTest, ItProposesTheCurrentUserPresetOrTheFirstUserSlot)
         OpenDialog();
         ASSERT_NE(SlotMenu(), nullptr);
         EXPECT_EQ(SlotMenu()->GetValue(), c.proposed) << c.name;
-        page.m_presetMenu = nullptr;
+        page.m_presetMenu = real;
         delete page.m_mainPanel->RemoveChild(presets);
         Command(kCmdStoreCancel);
         RunTicks(40);
@@ -327,6 +328,7 @@ TEST_F(StoreDialogTest, OkStoresTheBoxesTextsIntoTheChosenUserSlotAndCloses)
     // The boxes start with the current preset's tag and name, cut to their lengths.
     EXPECT_STREQ(Box(4)->Text(), "OLD");
     EXPECT_STREQ(Box(5)->Text(), "old preset");
+    EXPECT_EQ(SlotMenu()->GetValue(), 103);
     EXPECT_NE(SlotMenu()->FindText(142, false), nullptr);
     EXPECT_EQ(SlotMenu()->FindText(5, false), nullptr);  // no factory presets
 

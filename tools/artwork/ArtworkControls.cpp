@@ -170,8 +170,16 @@ void PaintSwitch(ArtCanvas& canvas, const ImageSpec& spec)
         cairo_set_line_width(cr, 3);
         cairo_move_to(cr, w / 2 - 4, y);
         cairo_line_to(cr, w / 2 + 4, y);
-        SetColour(cr, on ? Mix(palette::kOrange, {255, 240, 200}, 0.35) : Scaled(palette::kOrangeDeep, 0.35));
+        SetColour(cr, on ? Mix(palette::kOrange, {255, 240, 200}, 0.35) : ArtColour{96, 80, 58});
         cairo_stroke(cr);
+        if (!on) {
+            // The unlit bar still reads as a light under glass.
+            cairo_set_line_width(cr, 1);
+            cairo_move_to(cr, w / 2 - 3.5, y - 0.5);
+            cairo_line_to(cr, w / 2 + 3.5, y - 0.5);
+            SetColour(cr, {150, 130, 100, 90});
+            cairo_stroke(cr);
+        }
     });
 }
 

@@ -20,20 +20,22 @@ void PedalGlyph(cairo_t* cr, double x, double y, double size)
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, size / 32.0, size / 32.0);
-    RoundedRectPath(cr, {1, 22, 30, 8}, 2.5);
-    SetColour(cr, {30, 28, 25});
-    cairo_fill(cr);
-    cairo_move_to(cr, 3, 21);
-    cairo_line_to(cr, 28, 11);
-    cairo_line_to(cr, 30, 15);
-    cairo_line_to(cr, 5, 24);
+    RoundedRectPath(cr, {1, 21, 30, 9}, 2.5);
+    FillVertical(cr, 21, 30, {92, 86, 76}, {40, 37, 33});
+    cairo_move_to(cr, 2, 20);
+    cairo_line_to(cr, 28, 8);
+    cairo_line_to(cr, 30.5, 13);
+    cairo_line_to(cr, 4.5, 24.5);
     cairo_close_path(cr);
-    FillVertical(cr, 11, 24, {120, 113, 100}, {66, 62, 55});
-    cairo_set_line_width(cr, 1.2);
-    SetColour(cr, palette::kOrange);
-    cairo_move_to(cr, 7, 27);
-    cairo_line_to(cr, 15, 27);
+    FillVertical(cr, 8, 25, {226, 216, 188}, {128, 120, 104});
+    cairo_move_to(cr, 6, 20.5);
+    cairo_line_to(cr, 27, 11);
+    cairo_set_line_width(cr, 1.6);
+    SetColour(cr, {44, 40, 36, 230});
     cairo_stroke(cr);
+    RoundedRectPath(cr, {6, 25, 10, 2}, 1);
+    SetColour(cr, palette::kOrange);
+    cairo_fill(cr);
     cairo_restore(cr);
 }
 
@@ -60,8 +62,8 @@ void PaintPageBackground(ArtCanvas& canvas, const ImageSpec& spec)
         PaintCaption(canvas, caption, caption.style.pointSize > 12 ? palette::kCream : palette::kLabel);
     });
     // A small orange light after the title.
-    Glow(cr, 84, 13.5, 4.5, palette::kOrange.WithAlpha(120));
-    cairo_arc(cr, 84, 13.5, 2, 0, 2 * M_PI);
+    Glow(cr, 71, 14.5, 4.5, palette::kOrange.WithAlpha(120));
+    cairo_arc(cr, 71, 14.5, 2, 0, 2 * M_PI);
     SetColour(cr, palette::kOrange);
     cairo_fill(cr);
 }

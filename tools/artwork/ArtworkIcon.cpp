@@ -13,42 +13,43 @@ void PaintAppIcon(ArtCanvas& canvas)
     cairo_scale(cr, s, s);
     // A dark tile.
     RoundedRectPath(cr, {2, 2, 60, 60}, 12);
-    FillVertical(cr, 2, 62, {70, 64, 56}, {28, 26, 23});
+    FillVertical(cr, 2, 62, {92, 84, 72}, {30, 28, 24});
     RoundedRectPath(cr, {2.5, 2.5, 59, 59}, 11.5);
     cairo_set_line_width(cr, 1);
     SetColour(cr, {12, 11, 10, 200});
     cairo_stroke(cr);
-    Glow(cr, 32, 46, 26, palette::kOrange.WithAlpha(60));
-    // The pedal from the side: base, hinge and the raised treadle.
-    RoundedRectPath(cr, {9, 41, 46, 11}, 3);
-    FillVertical(cr, 41, 52, {54, 50, 44}, {18, 17, 15});
-    cairo_move_to(cr, 12, 40);
-    cairo_line_to(cr, 52, 21);
-    cairo_line_to(cr, 55, 27);
-    cairo_line_to(cr, 15, 45);
-    cairo_close_path(cr);
-    FillVertical(cr, 21, 45, {208, 198, 172}, {112, 105, 92});
-    cairo_set_line_width(cr, 1.2);
-    SetColour(cr, {20, 18, 16, 220});
-    cairo_move_to(cr, 12, 40);
-    cairo_line_to(cr, 52, 21);
-    cairo_line_to(cr, 55, 27);
-    cairo_line_to(cr, 15, 45);
-    cairo_close_path(cr);
+    Glow(cr, 30, 48, 28, palette::kOrange.WithAlpha(70));
+    // The pedal from the side: its body, the treadle raised on its hinge, the level light.
+    RoundedRectPath(cr, {7, 37, 50, 17}, 4);
+    FillVertical(cr, 37, 54, {86, 80, 70}, {22, 20, 18});
+    RoundedRectPath(cr, {7.5, 37.5, 49, 16}, 3.5);
+    SetColour(cr, {10, 9, 8, 230});
     cairo_stroke(cr);
-    // Grip lines on the treadle.
-    cairo_set_line_width(cr, 1.4);
-    SetColour(cr, {70, 65, 57, 200});
-    for (int k = 0; k < 4; ++k) {
-        const double x = 22 + 8 * k;
-        cairo_move_to(cr, x, 37.5 - 3.8 * k);
-        cairo_line_to(cr, x + 1.6, 40.8 - 3.8 * k);
-        cairo_stroke(cr);
-    }
-    // The level light along the base.
-    RoundedRectPath(cr, {14, 46, 22, 3}, 1.5);
+    auto treadle = [cr] {
+        cairo_move_to(cr, 9, 35);
+        cairo_line_to(cr, 52, 14);
+        cairo_line_to(cr, 56, 22);
+        cairo_line_to(cr, 13, 42);
+        cairo_close_path(cr);
+    };
+    treadle();
+    FillVertical(cr, 14, 42, {226, 216, 188}, {120, 112, 98});
+    treadle();
+    SetColour(cr, {14, 13, 11, 230});
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    // The rubber on the treadle.
+    cairo_move_to(cr, 14, 35.5);
+    cairo_line_to(cr, 50, 18);
+    cairo_set_line_width(cr, 3.2);
+    SetColour(cr, {40, 37, 33, 230});
+    cairo_stroke(cr);
+    cairo_arc(cr, 11, 40, 2.4, 0, 2 * M_PI);
+    SetColour(cr, {30, 28, 25});
+    cairo_fill(cr);
+    RoundedRectPath(cr, {16, 46.5, 20, 3.5}, 1.7);
     SetColour(cr, palette::kOrange);
     cairo_fill(cr);
-    Glow(cr, 25, 47.5, 9, palette::kOrange.WithAlpha(110));
+    Glow(cr, 26, 48, 10, palette::kOrange.WithAlpha(120));
     cairo_restore(cr);
 }
