@@ -47,8 +47,9 @@ public:
         }
         m_panel = page->CreateProgressDialog();
         m_manager->ShowModal(m_panel);
-        if (m_manager->m_modalPanel != m_panel) {
-            m_panel = nullptr;  // not taken: the manager has deleted it
+        if (m_panel != nullptr && m_manager->m_modalPanel != m_panel) {
+            delete m_panel;  // not taken
+            m_panel = nullptr;
         }
     }
     ~ProgressPanel() { Close(); }
