@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "pedal/KalmorProcess.h"
 #include "platform/BlockingOperation.h"
@@ -33,10 +34,16 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         folder = pattern;
         EditorFixture::SetUp();
-        clock->AddObserver([this](std::uint32_t) { OnClockMoved(); });
+        // The clock outlives this fixture and has no way to forget an observer.
+        clock->AddObserver([this, watching = watching](std::uint32_t) {
+            if (*watching) {
+                OnClockMoved();
+            }
+        });
     }
     void TearDown() override
     {
+        *watching = false;
         EditorFixture::TearDown();
         fs::remove_all(folder);
     }
@@ -73,6 +80,7 @@ protected:
         editor->HandleManagerMessage(&msg);
     }
 
+    std::shared_ptr<bool> watching = std::make_shared<bool>(true);
     fs::path folder;
     platform::FakeAlertHost alerts;
     platform::FakeFileDialogHost dialogs;

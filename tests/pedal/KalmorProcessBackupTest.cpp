@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "platform/BlockingOperation.h"
 #include "platform/fake/FakeFileReplacer.h"
@@ -119,14 +120,23 @@ public:
         char pattern[] = "/tmp/kalmor-backup-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         folder = pattern;
-        clock->AddObserver([this](std::uint32_t) { OnClockMoved(); });
+        // The clock outlives this fixture and has no way to forget an observer.
+        clock->AddObserver([this, watching = watching](std::uint32_t) {
+            if (*watching) {
+                OnClockMoved();
+            }
+        });
         ConnectQuietly();
         PedalOn(kStartPreset);
         // The page's on button shows the pedal's state, as the editor's page keeps it from every
         // status poll.
         Table().SetValue(6, pedal->IsOn() ? 1.0f : 0.0f);
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override
+    {
+        *watching = false;
+        fs::remove_all(folder);
+    }
 
     // Runs `strike` once, when the pedal first stands on user slot `slot` and the model waits.
     void StrikeAt(int slot, std::function<void()> strike)
@@ -189,6 +199,7 @@ public:
         return steps;
     }
 
+    std::shared_ptr<bool> watching = std::make_shared<bool>(true);
     fs::path folder;
     platform::FakeFileReplacer files;
     std::vector<int> progress;
