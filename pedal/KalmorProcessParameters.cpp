@@ -123,16 +123,18 @@ void KalmorProcess::WriteParameter(std::int32_t index, float value)
                  EncodeParameterValue(SaturatingCast<std::int16_t>(value)));
 }
 
-void KalmorProcess::ReadAllParameters(bool values, bool forced)
+int KalmorProcess::ReadAllParameters(bool values, bool forced)
 {
     ReadSetlists();
+    int failed = 0;
     for (const ParameterAddress& row : ParameterAddressRows()) {
         if (values) {
-            ReadParameterRow(row, forced);
+            failed += ReadParameterRow(row, forced) ? 0 : 1;
             continue;
         }
         HidReport reply{};
         if (!ReadCommand(BlockCommand(row), {row.section, row.item, row.variant, 0}, reply)) {
+            ++failed;
             continue;
         }
         const ParameterValueBlock block = ParameterValueBlock::Decode(reply);
@@ -148,13 +150,14 @@ void KalmorProcess::ReadAllParameters(bool values, bool forced)
             SetParameterRange(p + kLayer2Offset, minimum, maximum, block.layer2, layered, kGroupLayer2, 0);
         }
     }
+    return failed;
 }
 
-void KalmorProcess::ReadParameterRow(const ParameterAddress& row, bool forced)
+bool KalmorProcess::ReadParameterRow(const ParameterAddress& row, bool forced)
 {
     HidReport reply{};
     if (!ReadCommand(BlockCommand(row), {row.section, row.item, row.variant, 0}, reply)) {
-        return;
+        return false;
     }
     const ParameterValueBlock block = ParameterValueBlock::Decode(reply);
     const std::int32_t p = row.index;
@@ -163,6 +166,7 @@ void KalmorProcess::ReadParameterRow(const ParameterAddress& row, bool forced)
         PutPedalValue(p + kLayer1Offset, block.layer1, forced);
         PutPedalValue(p + kLayer2Offset, block.layer2, forced);
     }
+    return true;
 }
 
 void KalmorProcess::SetParameterRange(std::int32_t index, std::int16_t minimum, std::int16_t maximum, std::int16_t value,

@@ -116,19 +116,24 @@ void KalmorProcess::Reconnect(bool full)
     }
 }
 
-void KalmorProcess::ReadFromPedal(bool full)
+int KalmorProcess::ReadFromPedal(bool full)
 {
     if (m_pageManager != nullptr) {
         m_pageManager->BeginUpdate();
     }
+    int failed = 0;
     if (m_connected && m_parameters != nullptr) {
         HidReport reply{};
         // Without an answer the pedal is taken to be where it was last seen.
         std::uint32_t preset = m_currentPreset;
         if (ReadCommand(kPresetCurrent, {}, reply)) {
             preset = PresetFromWireByte(reply[0]);
+        } else {
+            ++failed;
         }
         if (full) {
+            // A version this read does not get is unknown, not the one of the pedal read before.
+            m_version.fill(0xFF);
             if (ReadCommand(kSysVersion, {}, reply)) {
                 std::copy_n(reply.begin(), m_version.size(), m_version.begin());
             }
@@ -150,19 +155,19 @@ void KalmorProcess::ReadFromPedal(bool full)
             RefreshPresetMenus();
             ReadAllParameters(false, false);
             ReadSetlists();
-            ReadAllParameters(true, true);
+            failed += ReadAllParameters(true, true);
         } else {
             if (m_menusDirty) {
                 RefreshPresetMenus();
             }
             ReadSetlists();
-            ReadAllParameters(true, false);
+            failed += ReadAllParameters(true, false);
         }
         m_menusDirty = false;
         m_currentPreset = preset;
         m_parameters->SetValue(kCurrentPreset, static_cast<float>(preset));
-        ReadPresetTag(preset, m_presetTag);
-        ReadPresetName(preset, m_presetName);
+        failed += ReadPresetTag(preset, m_presetTag) ? 0 : 1;
+        failed += ReadPresetName(preset, m_presetName) ? 0 : 1;
         QueueChange(static_cast<std::uint32_t>(kIdRefreshAll));
         // The preset menu now shows the pedal's preset; it must not select it again (which would
         // throw away the pedal's edits).
@@ -174,6 +179,7 @@ void KalmorProcess::ReadFromPedal(bool full)
     if (m_pageManager != nullptr) {
         m_pageManager->EndUpdate();
     }
+    return failed;
 }
 
 void KalmorProcess::PollStatus()
@@ -388,18 +394,20 @@ void KalmorProcess::RefreshPedalList()
     }
 }
 
-void KalmorProcess::ReadPresetTag(std::uint32_t preset, PresetTag& tag)
+bool KalmorProcess::ReadPresetTag(std::uint32_t preset, PresetTag& tag)
 {
     tag.fill('\0');
     HidReport reply{};
-    if (ReadCommand(kPresetTagRead, {PresetToReadByte(preset), 0, 0, 0}, reply)) {
-        for (std::size_t i = 0; i < kPresetTagLength; ++i) {
-            tag[i] = static_cast<char>(reply[i] & 0x7F);
-        }
+    if (!ReadCommand(kPresetTagRead, {PresetToReadByte(preset), 0, 0, 0}, reply)) {
+        return false;
     }
+    for (std::size_t i = 0; i < kPresetTagLength; ++i) {
+        tag[i] = static_cast<char>(reply[i] & 0x7F);
+    }
+    return true;
 }
 
-void KalmorProcess::ReadPresetName(std::uint32_t preset, PresetName& name, bool partOneAfterPartZero)
+bool KalmorProcess::ReadPresetName(std::uint32_t preset, PresetName& name, bool partOneAfterPartZero)
 {
     name.fill('\0');
     const std::uint8_t byte = PresetToReadByte(preset);
@@ -408,7 +416,10 @@ void KalmorProcess::ReadPresetName(std::uint32_t preset, PresetName& name, bool 
     if (first) {
         std::copy_n(reply.begin(), 16, name.begin());
     }
+    bool second = false;
     if ((first || !partOneAfterPartZero) && ReadCommand(kPresetNameRead, {byte, 1, 0, 0}, reply)) {
         std::copy_n(reply.begin(), 4, name.begin() + 16);
+        second = true;
     }
+    return first && second;
 }
