@@ -108,12 +108,16 @@ HidDevice& HidDevice::operator=(const HidDevice& other)
 }
 
 HidDevice::HidDevice(HidDevice&& other) noexcept
-    : m_serial(std::move(other.m_serial)), m_device(std::move(other.m_device)), m_holdsOpen(other.m_holdsOpen)
+    : m_serial(std::move(other.m_serial)),
+      m_device(std::move(other.m_device)),
+      m_holdsOpen(other.m_holdsOpen),
+      m_failing(other.m_failing)
 {
     ++State().handleCount;
     other.m_serial.clear();
     other.m_device.reset();
     other.m_holdsOpen = false;
+    other.m_failing = false;
 }
 
 HidDevice& HidDevice::operator=(HidDevice&& other) noexcept
@@ -123,9 +127,11 @@ HidDevice& HidDevice::operator=(HidDevice&& other) noexcept
         m_serial = std::move(other.m_serial);
         m_device = std::move(other.m_device);
         m_holdsOpen = other.m_holdsOpen;
+        m_failing = other.m_failing;
         other.m_serial.clear();
         other.m_device.reset();
         other.m_holdsOpen = false;
+        other.m_failing = false;
     }
     return *this;
 }
@@ -148,6 +154,7 @@ void HidDevice::Assign(const HidDevice& other)
     Close();
     m_serial = other.m_serial;
     m_device = other.m_device;
+    m_failing = false;
     Open();
 }
 
@@ -201,6 +208,7 @@ void HidDevice::Clear()
     Close();
     m_serial.clear();
     m_device.reset();
+    m_failing = false;
 }
 
 bool HidDevice::SetReport(const std::uint8_t* data, std::size_t length)
@@ -236,6 +244,11 @@ int HidDevice::Scan(std::uint16_t vendorId, std::uint16_t productId, HidDevice& 
 
     if (t.setUp == SetUp::kNotYet) {
         SetUpManager(vendorId, productId);
+    } else if (t.setUp == SetUp::kRunning && (!currentValid || current.m_failing || !t.backend->SignalsChanges())) {
+        // udev may never say that a pedal came or went (a container, a minimal system): while no
+        // pedal is in use, while the one in use does not answer, or without a monitor at all, the
+        // bus is asked. The set-up has just listed the bus itself.
+        t.backend->Enumerate();
     }
 
     const bool queued = !t.arrivals.empty() || !t.removals.empty();
@@ -301,9 +314,11 @@ bool HidDevice::Transact(HidDevice& device, bool read, std::uint8_t group, std::
         const bool done = read ? device.GetReport(payload.data(), payload.size())
                                : device.SetReport(payload.data(), payload.size());
         if (done) {
+            device.m_failing = false;
             return true;
         }
     }
+    device.m_failing = true;
     return false;
 }
 

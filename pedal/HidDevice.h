@@ -48,7 +48,9 @@ public:
 
     // Rescans and updates the device list: kScanNoPedal (the current handle is emptied),
     // kScanNewDevice (the current handle now holds another listed device) or kScanSameDevice
-    // (the current device is still listed; the handle is left alone).
+    // (the current device is still listed; the handle is left alone). The bus is enumerated afresh
+    // when the signals of arrivals and removals cannot be relied on: no current device, a current
+    // device whose last transaction failed, or a backend without a device monitor.
     static int Scan(std::uint16_t vendorId, std::uint16_t productId, HidDevice& current);
 
     // One pedal command: the command report, then the reply (read) or the payload (write), up to
@@ -61,12 +63,16 @@ public:
     // How many handles hold the device open.
     static int OpenCount(const platform::HidDeviceRef& device);
 
+    // The last transaction through this handle failed on every attempt.
+    bool Failing() const { return m_failing; }
+
 private:
     void Clear();
 
     std::string m_serial;
     platform::HidDeviceRef m_device;
     bool m_holdsOpen = false;
+    bool m_failing = false;
 };
 
 // One handle per pedal that has arrived and not been removed, known devices first.

@@ -47,11 +47,19 @@ public:
     virtual ~HidBackend() = default;
 
     // Starts matching devices with exactly these ids. The devices present are reported as arrivals
-    // before this returns; later arrivals and removals come from the main loop. False when the
-    // backend cannot be set up; nothing is then reported.
+    // before this returns; later arrivals and removals come from the main loop while the backend
+    // signals changes. False when the backend cannot be set up; nothing is then reported.
     virtual bool Start(std::uint16_t vendorId, std::uint16_t productId, HidDeviceWatcher& watcher) = 0;
     // Stops matching and closes whatever is still open. Start may be called again.
     virtual void Stop() = 0;
+
+    // Lists the bus afresh and reports, before returning, what arrived and what was removed since
+    // the last report. Signals of arrivals and removals are not guaranteed (a container, a minimal
+    // system), so the pedal link asks for this itself when it must. Nothing before Start.
+    virtual void Enumerate() = 0;
+    // Whether a device monitor runs, so that arrivals and removals are signalled as they happen
+    // (when the system sends them). Without one only Enumerate finds them.
+    virtual bool SignalsChanges() const = 0;
 
     // The device's serial number in UTF-8; nullopt when it has none, an empty one, or one that does
     // not convert.

@@ -55,15 +55,15 @@ bool HidrawBackend::Start(std::uint16_t vendorId, std::uint16_t productId, HidDe
     if (m_calls.HidInit() != 0) {
         return false;
     }
-    if (!m_calls.UdevMonitorOpen(kSubsystem)) {
-        m_calls.HidExit();
-        return false;
-    }
     m_started = true;
     m_vendorId = vendorId;
     m_productId = productId;
     m_watcher = &watcher;
-    m_watchId = m_calls.WatchReadable(m_calls.UdevMonitorFd(), [this] { OnMonitorReadable(); });
+    // Without a monitor the pedal link's own rescans find what comes and goes.
+    m_monitoring = m_calls.UdevMonitorOpen(kSubsystem);
+    if (m_monitoring) {
+        m_watchId = m_calls.WatchReadable(m_calls.UdevMonitorFd(), [this] { OnMonitorReadable(); });
+    }
     Rescan();
     return true;
 }
@@ -73,9 +73,12 @@ void HidrawBackend::Stop()
     if (!m_started) {
         return;
     }
-    m_calls.RemoveWatch(m_watchId);
-    m_watchId = 0;
-    m_calls.UdevMonitorClose();
+    if (m_monitoring) {
+        m_calls.RemoveWatch(m_watchId);
+        m_watchId = 0;
+        m_calls.UdevMonitorClose();
+        m_monitoring = false;
+    }
     for (const std::weak_ptr<Node>& weak : m_made) {
         if (std::shared_ptr<Node> node = weak.lock(); node && node->m_handle) {
             m_calls.HidClose(node->m_handle);
@@ -87,6 +90,13 @@ void HidrawBackend::Stop()
     m_watcher = nullptr;
     m_started = false;
     m_calls.HidExit();
+}
+
+void HidrawBackend::Enumerate()
+{
+    if (m_started) {
+        Rescan();
+    }
 }
 
 HidrawBackend::Node* HidrawBackend::OwnNode(const HidDeviceRef& device) const

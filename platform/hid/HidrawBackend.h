@@ -11,7 +11,8 @@ namespace platform {
 
 // The pedal link on Linux: hidapi's hidraw backend for the device list, serials and reports, and a
 // libudev monitor on the main loop for arrivals and removals. hidapi stays the only source of the
-// device list; each udev signal is answered with a fresh enumeration compared by path.
+// device list; each udev signal, and each Enumerate, is answered with a fresh enumeration compared
+// by path. Without a monitor (one that cannot be made) the backend still runs on Enumerate alone.
 class HidrawBackend final : public HidBackend {
 public:
     explicit HidrawBackend(HidrawCalls& calls = SystemHidrawCalls());
@@ -21,6 +22,8 @@ public:
 
     bool Start(std::uint16_t vendorId, std::uint16_t productId, HidDeviceWatcher& watcher) override;
     void Stop() override;
+    void Enumerate() override;
+    bool SignalsChanges() const override { return m_monitoring; }
     std::optional<std::string> SerialNumber(const HidDeviceRef& device) override;
     void Open(const HidDeviceRef& device) override;
     void Close(const HidDeviceRef& device) override;
@@ -36,6 +39,7 @@ private:
 
     HidrawCalls& m_calls;
     bool m_started = false;
+    bool m_monitoring = false;
     std::uint16_t m_vendorId = 0;
     std::uint16_t m_productId = 0;
     HidDeviceWatcher* m_watcher = nullptr;

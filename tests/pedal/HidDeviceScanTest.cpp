@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -178,6 +179,89 @@ TEST(HidDeviceScanTest, ScenariosGiveTheirResultsListsAndOpenCounts)
                 }
             }
         }
+    }
+}
+
+// A status read through the handle, as the pedal model's poll makes it.
+bool Poll(HidDevice& device)
+{
+    HidReport reply{};
+    return HidDevice::Transact(device, true, 4, 4, {}, reply);
+}
+
+using Monitor = sim::SimulatedPedalBus::Monitor;
+
+// Without signals the scan asks the bus itself, but only when it cannot do without: no pedal in
+// use, one whose last transaction failed, or no monitor at all.
+TEST(HidDeviceScanTest, ScansEnumerateTheBusWhenSignalsCannotBeReliedOn)
+{
+    struct Case {
+        const char* name;
+        Monitor monitor;
+        std::function<void(sim::SimulatedPedalBus&, sim::SimulatedPedal& a, HidDevice& current)> change;
+        int result;
+        const char* list;
+        bool newDevice;  // the current handle holds another device than before
+        int enumerations;
+    };
+    const auto plugB = [](sim::SimulatedPedalBus& bus, sim::SimulatedPedal&, HidDevice&) { bus.AddPedal("B"); };
+    const auto unplugAndPoll = [](sim::SimulatedPedalBus& bus, sim::SimulatedPedal& a, HidDevice& current) {
+        bus.Unplug(a);
+        EXPECT_FALSE(Poll(current));
+    };
+    const auto unplugUnseen = [](sim::SimulatedPedalBus& bus, sim::SimulatedPedal& a, HidDevice&) { bus.Unplug(a); };
+    const auto replugAndPoll = [](sim::SimulatedPedalBus& bus, sim::SimulatedPedal& a, HidDevice& current) {
+        bus.Replug(a);
+        EXPECT_FALSE(Poll(current));
+    };
+    const auto answeredAfterAFailure = [](sim::SimulatedPedalBus& bus, sim::SimulatedPedal&, HidDevice& current) {
+        bus.FailReports({1, 2, 3});
+        EXPECT_FALSE(Poll(current));
+        EXPECT_TRUE(Poll(current));
+        bus.AddPedal("B");
+    };
+    const Case cases[] = {
+        {"signals: a second pedal", Monitor::kSignals, plugB, 2, "A,B", false, 0},
+        {"silent: a second pedal beside one that answers stays unseen", Monitor::kSilent, plugB, 2, "A", false, 0},
+        {"no monitor: a second pedal", Monitor::kNone, plugB, 2, "A,B", false, 1},
+        {"signals: the pedal in use pulled out and failing", Monitor::kSignals, unplugAndPoll, 0, "", false, 1},
+        {"silent: the pedal in use pulled out and failing", Monitor::kSilent, unplugAndPoll, 0, "", false, 1},
+        {"silent: pulled out, nothing sent to it yet", Monitor::kSilent, unplugUnseen, 2, "A", false, 0},
+        {"no monitor: pulled out, nothing sent to it yet", Monitor::kNone, unplugUnseen, 0, "", false, 1},
+        {"silent: replugged under a new device", Monitor::kSilent, replugAndPoll, 1, "A", true, 1},
+        {"silent: a failure the pedal got over", Monitor::kSilent, answeredAfterAFailure, 2, "A", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::ScopedSimulatedPedalBus bus;
+        bus->SetMonitor(c.monitor);
+        sim::SimulatedPedal& a = bus->AddPedal("A");
+        HidDevice current;
+        ASSERT_EQ(HidDevice::Scan(settings::kPedalVendorId, kPedalProductId, current), kScanNewDevice);
+        const platform::HidDeviceRef before = current.Device();
+        c.change(*bus, a, current);
+        EXPECT_EQ(HidDevice::Scan(settings::kPedalVendorId, kPedalProductId, current), c.result);
+        EXPECT_EQ(ListedSerials(), c.list);
+        EXPECT_EQ(current.Device() != before && current.Device() != nullptr, c.newDevice);
+        EXPECT_EQ(bus->Enumerations(), c.enumerations);
+    }
+}
+
+// A pedal plugged in while none is in use is found by the next scan however the bus tells of it.
+TEST(HidDeviceScanTest, PedalPluggedInLaterIsFoundWithOrWithoutSignals)
+{
+    for (Monitor monitor : {Monitor::kSignals, Monitor::kSilent, Monitor::kNone}) {
+        SCOPED_TRACE(static_cast<int>(monitor));
+        sim::ScopedSimulatedPedalBus bus;
+        bus->SetMonitor(monitor);
+        HidDevice current;
+        EXPECT_EQ(HidDevice::Scan(settings::kPedalVendorId, kPedalProductId, current), kScanNoPedal);
+        EXPECT_EQ(bus->Enumerations(), 0);  // the set-up lists the bus itself
+        sim::SimulatedPedal& a = bus->AddPedal("A");
+        EXPECT_EQ(HidDevice::Scan(settings::kPedalVendorId, kPedalProductId, current), kScanNewDevice);
+        EXPECT_EQ(current.Device(), bus->DeviceOf(a));
+        EXPECT_TRUE(bus->IsOpen(a));
+        EXPECT_FALSE(current.Failing());
     }
 }
 

@@ -155,13 +155,47 @@ TEST_F(HidrawBackendTest, SetUpFailureReportsNothingAndLeavesNothingOpen)
     calls.initResult = -1;
     EXPECT_FALSE(backend.Start(kVendor, kProduct, watcher));
     EXPECT_FALSE(calls.Called("udev_monitor_open hidraw"));
-
-    calls.initResult = 0;
-    calls.monitorOpens = false;
-    EXPECT_FALSE(backend.Start(kVendor, kProduct, watcher));
-    EXPECT_TRUE(calls.Called("hid_exit"));
+    EXPECT_FALSE(calls.Called("hid_enumerate"));
+    backend.Enumerate();
     EXPECT_FALSE(calls.Called("hid_enumerate"));
     EXPECT_TRUE(watcher.events.empty());
+    EXPECT_FALSE(backend.SignalsChanges());
+}
+
+// udev without a monitor (no netlink socket in a sandbox): the pedals are still found, by the
+// enumerations the pedal link asks for.
+TEST_F(HidrawBackendTest, WithoutAMonitorEnumerationsFindWhatCameAndWent)
+{
+    calls.devices = {Pedal("/dev/hidraw0", L"A1")};
+    calls.monitorOpens = false;
+    ASSERT_TRUE(backend.Start(kVendor, kProduct, watcher));
+    EXPECT_FALSE(backend.SignalsChanges());
+    EXPECT_FALSE(calls.watch);
+    ASSERT_EQ(watcher.events.size(), 1u);
+    const HidDeviceRef a = watcher.events[0].second;
+    backend.Open(a);
+    watcher.events.clear();
+
+    // Nothing changed: nothing reported.
+    backend.Enumerate();
+    EXPECT_TRUE(watcher.events.empty());
+
+    // A comes back under a new node while B is plugged in: A's old node is gone, two arrivals.
+    calls.devices = {Pedal("/dev/hidraw1", L"B2"), Pedal("/dev/hidraw2", L"A1")};
+    backend.Enumerate();
+    ASSERT_EQ(watcher.events.size(), 3u);
+    EXPECT_EQ(watcher.events[0], std::make_pair('-', a));
+    EXPECT_EQ(watcher.events[1].first, '+');
+    EXPECT_EQ(backend.SerialNumber(watcher.events[1].second), "B2");
+    EXPECT_EQ(watcher.events[2].first, '+');
+    EXPECT_EQ(backend.SerialNumber(watcher.events[2].second), "A1");
+
+    // Stopping closes the open device and no monitor that was never made.
+    backend.Stop();
+    EXPECT_EQ(calls.opens["/dev/hidraw0"], 0);
+    EXPECT_FALSE(calls.Called("udev_monitor_close"));
+    EXPECT_FALSE(calls.Called("remove_watch 42"));
+    EXPECT_EQ(calls.calls.back(), "hid_exit");
 }
 
 TEST_F(HidrawBackendTest, ListsOnlyExactMatchesOncePerPath)
@@ -315,6 +349,14 @@ TEST_F(HidrawBackendTest, MonitorSignalsBecomeArrivalsAndRemovalsByPath)
     calls.pendingEvents = {{"change", "/dev/hidraw0"}};
     calls.watch();
     EXPECT_TRUE(watcher.events.empty());
+
+    // With the monitor running an enumeration asked for is compared by path as well: B is back.
+    EXPECT_TRUE(backend.SignalsChanges());
+    calls.devices = {Pedal("/dev/hidraw0", L"A1"), Pedal("/dev/hidraw1", L"B2")};
+    backend.Enumerate();
+    ASSERT_EQ(watcher.events.size(), 1u);
+    EXPECT_EQ(watcher.events[0].first, '+');
+    EXPECT_EQ(backend.SerialNumber(watcher.events[0].second), "B2");
 }
 
 TEST_F(HidrawBackendTest, StopClosesWhatIsStillOpen)

@@ -60,8 +60,8 @@ void SimulatedPedalBus::Plug(SimulatedPedal& pedal)
     }
     socket->device = std::make_shared<Node>(this, &pedal);
     socket->device->m_serial = pedal.Serial();
-    if (m_watcher && Matches(pedal)) {
-        m_watcher->DeviceArrived(socket->device);
+    if (m_watcher && m_monitor == Monitor::kSignals && Matches(pedal)) {
+        Announce(socket->device);
     }
 }
 
@@ -74,8 +74,45 @@ void SimulatedPedalBus::Unplug(SimulatedPedal& pedal)
     std::shared_ptr<Node> device = std::move(socket->device);
     device->m_present = false;
     device->m_open = false;
-    if (m_watcher && Matches(pedal)) {
-        m_watcher->DeviceRemoved(device);
+    if (m_watcher && m_monitor == Monitor::kSignals) {
+        Retract(device);
+    }
+}
+
+void SimulatedPedalBus::Announce(const std::shared_ptr<Node>& device)
+{
+    m_announced.push_back(device);
+    m_watcher->DeviceArrived(device);
+}
+
+void SimulatedPedalBus::Retract(const std::shared_ptr<Node>& device)
+{
+    const auto found = std::find(m_announced.begin(), m_announced.end(), device);
+    if (found == m_announced.end()) {
+        return;
+    }
+    m_announced.erase(found);
+    m_watcher->DeviceRemoved(device);
+}
+
+void SimulatedPedalBus::Enumerate()
+{
+    if (m_watcher == nullptr) {
+        return;
+    }
+    ++m_enumerations;
+    // What went first, then what came, as the hidraw backend compares its enumerations.
+    const std::vector<std::shared_ptr<Node>> announced = m_announced;
+    for (const std::shared_ptr<Node>& device : announced) {
+        if (!device->m_present || !Matches(*device->m_pedal)) {
+            Retract(device);
+        }
+    }
+    for (Socket& socket : m_sockets) {
+        if (socket.device && Matches(*socket.pedal) &&
+            std::find(m_announced.begin(), m_announced.end(), socket.device) == m_announced.end()) {
+            Announce(socket.device);
+        }
     }
 }
 
@@ -118,10 +155,38 @@ void SimulatedPedalBus::FailReports(std::initializer_list<int> ns)
     }
 }
 
+void SimulatedPedalBus::LoseAcknowledgement(int n)
+{
+    if (n > 0) {
+        m_lostAcknowledgements.insert(m_reports + n);
+    }
+}
+
+void SimulatedPedalBus::UnplugAfterReports(SimulatedPedal& pedal, int n)
+{
+    if (n > 0) {
+        m_unplugs.emplace_back(m_reports + n, &pedal);
+    }
+}
+
 bool SimulatedPedalBus::NextReportFails()
 {
     ++m_reports;
     return m_failAll || m_failing.erase(m_reports) > 0;
+}
+
+void SimulatedPedalBus::AfterReport()
+{
+    m_lostAcknowledgements.erase(m_reports);
+    for (auto due = m_unplugs.begin(); due != m_unplugs.end();) {
+        if (due->first != m_reports) {
+            ++due;
+            continue;
+        }
+        SimulatedPedal* pedal = due->second;
+        due = m_unplugs.erase(due);
+        Unplug(*pedal);
+    }
 }
 
 bool SimulatedPedalBus::Start(std::uint16_t vendorId, std::uint16_t productId, platform::HidDeviceWatcher& watcher)
@@ -133,9 +198,10 @@ bool SimulatedPedalBus::Start(std::uint16_t vendorId, std::uint16_t productId, p
     m_vendorId = vendorId;
     m_productId = productId;
     m_watcher = &watcher;
+    m_announced.clear();
     for (Socket& socket : m_sockets) {
         if (socket.device && Matches(*socket.pedal)) {
-            m_watcher->DeviceArrived(socket.device);
+            Announce(socket.device);
         }
     }
     return true;
@@ -144,6 +210,7 @@ bool SimulatedPedalBus::Start(std::uint16_t vendorId, std::uint16_t productId, p
 void SimulatedPedalBus::Stop()
 {
     m_watcher = nullptr;
+    m_announced.clear();
     for (Socket& socket : m_sockets) {
         if (socket.device) {
             socket.device->m_open = false;
@@ -192,20 +259,24 @@ bool SimulatedPedalBus::SendOutputReport(const platform::HidDeviceRef& device, s
     entry.pedal = node->m_pedal;
     entry.direction = Direction::kOut;
     std::copy_n(report.begin(), std::min(report.size(), entry.bytes.size()), entry.bytes.begin());
+    if (node->m_present && m_reportMs > 0) {
+        platform::GetClock().SleepFor(m_reportMs);
+    }
     const bool fails = NextReportFails();
+    const bool acknowledged = !AcknowledgementLost();
     entry.delivered = node->m_present && node->m_open && report.size() == entry.bytes.size() && !fails;
     m_transcript.push_back(entry);
-    if (!entry.delivered) {
-        return false;
+    if (entry.delivered) {
+        SimulatedPedal& pedal = *node->m_pedal;
+        pedal.ReceiveOutputReport(entry.bytes);
+        if (pedal.TakeLeaveRequest()) {
+            Unplug(pedal);
+            pedal.SetProductId(kUpdateModeProductId);
+            Plug(pedal);
+        }
     }
-    SimulatedPedal& pedal = *node->m_pedal;
-    pedal.ReceiveOutputReport(entry.bytes);
-    if (pedal.TakeLeaveRequest()) {
-        Unplug(pedal);
-        pedal.SetProductId(kUpdateModeProductId);
-        Plug(pedal);
-    }
-    return true;
+    AfterReport();
+    return entry.delivered && acknowledged;
 }
 
 std::optional<std::size_t> SimulatedPedalBus::FetchInputReport(const platform::HidDeviceRef& device,
@@ -221,7 +292,11 @@ std::optional<std::size_t> SimulatedPedalBus::FetchInputReport(const platform::H
     if (node->m_present && node->m_pedal->ReplyDelayMs() > 0) {
         platform::GetClock().SleepFor(node->m_pedal->ReplyDelayMs());
     }
+    if (node->m_present && m_reportMs > 0) {
+        platform::GetClock().SleepFor(m_reportMs);
+    }
     const bool fails = NextReportFails();
+    const bool acknowledged = !AcknowledgementLost();
     std::optional<Report> reply;
     if (node->m_present && node->m_open && buffer.size() == entry.bytes.size() && !fails) {
         reply = node->m_pedal->AnswerInputReport();
@@ -229,12 +304,13 @@ std::optional<std::size_t> SimulatedPedalBus::FetchInputReport(const platform::H
     entry.delivered = reply.has_value();
     if (reply) {
         entry.bytes = *reply;
-        std::copy(reply->begin(), reply->end(), buffer.begin());
     }
     m_transcript.push_back(entry);
-    if (!reply) {
+    AfterReport();
+    if (!reply || !acknowledged) {
         return std::nullopt;
     }
+    std::copy(reply->begin(), reply->end(), buffer.begin());
     return reply->size();
 }
 
