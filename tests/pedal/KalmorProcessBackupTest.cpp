@@ -368,6 +368,22 @@ TEST_F(KalmorProcessBackupTest, EditedPresetIsGivenUpOnlyWhenTheUserSaysSo)
     EXPECT_FALSE(pedal->IsEdited());
 }
 
+TEST_F(KalmorProcessBackupTest, EditsTheModelHasNotSeenYetAreAskedAboutToo)
+{
+    // Edited on the pedal since the model last polled it, as while the save dialog holds the ticks.
+    pedal->TurnKnob(kMakeUp, 20);
+    ASSERT_FALSE(model.m_edited);
+    Forget();
+
+    alerts.Answer(platform::AlertAnswer::Alternate);
+    EXPECT_TRUE(SaveAll("Kept").empty());
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{kEditedQuestion}));
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_TRUE(pedal->IsEdited());
+    EXPECT_EQ(pedal->Parameter(kMakeUp).value, 20);
+    EXPECT_TRUE(files.Calls().empty());
+}
+
 TEST_F(KalmorProcessBackupTest, EverySlotsStoreFlagIsItsInUseFlagWhateverTheModelTakesTheEditsToBe)
 {
     // The model saw the preset edited; the player then gave the edits up on the pedal, and no
