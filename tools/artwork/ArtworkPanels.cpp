@@ -13,16 +13,124 @@ namespace {
 constexpr ArtColour kSectionTop{70, 65, 57};
 constexpr ArtColour kSectionBottom{55, 51, 45};
 
-// A thin rounded outline grouping controls.
-void GroupOutline(cairo_t* cr, const ArtBox& box)
+// The places of the page's knob rows and displays in each panel's image, which the panels' art
+// frames: a recessed section behind a group of knobs (with its captions and value boxes, both
+// rows of an end-value triple), a dark screen behind a display (the code draws only its curve and
+// frame, at the display's rect).
+struct PanelArt {
+    ImageId image;
+    bool screen;
+    ArtBox box;
+};
+
+constexpr PanelArt kPanelArt[] = {
+    // Gate: p34 to p37 at (181 + 60k, 82).
+    {kGatePanel, false, {158, 54, 258, 88}},
+    // Compressor: the triples of p38 to p42 at (152 + 60k, 82), the row markers at 137.
+    {kCompressorPanel, false, {128, 54, 318, 132}},
+    // Limiter: the triples of p83 and p84 at (241, 82) and (301, 82), the row markers at 227.
+    {kLimiterPanel, false, {216, 54, 142, 132}},
+    // Volume: the pedal curve display {0, 71, 120, 175}; the triple of p72 at (192, 82), the row
+    // markers at 180.
+    {kVolumePanel, true, {0, 71, 120, 104}},
+    {kVolumePanel, false, {174, 54, 70, 132}},
+    // The volume envelope's frame at (247, 38): p76 to p80 at (252 + 60k, 82), p82 at (492, 162),
+    // the envelope display {246, 139, 465, 216}.
+    {kEnvelopeFrame, false, {0, 0, 300, 180}},
+    {kEnvelopeFrame, true, {0, 101, 218, 77}},
+    // The envelope knob's frame at (10, 30), its knob at (23, 70); the toggle level's at (121, 103).
+    {kEnvelopeKnobFrame, false, {0, 24, 60, 66}},
+    {kTogglePanel, false, {0, 0, 58, 95}},
+    // LFO: where LFO B's sub-panel {155, 116, 571, 229} stands while it is shown.
+    {kLfoPanel, false, {155, 116, 416, 112}},
+    // LFO sub-panel: the waveform display {221, 1, 335, 52}.
+    {kLfoSubPanel, true, {221, 1, 114, 51}},
+};
+
+// Leaves out of cairo's clip the ink of the image's section titles that cross the row y, with a
+// little room either side, so that a section's edge stops short of its title.
+void ClipTitlesOnRow(ArtCanvas& canvas, ImageId image, double y)
 {
-    RoundedRectPath(cr, {box.x + 0.5, box.y + 0.5, box.w - 1, box.h - 1}, 5);
-    SetColour(cr, palette::kGroove.WithAlpha(110));
+    cairo_t* cr = canvas.Cairo();
+    cairo_rectangle(cr, 0, 0, canvas.Width(), canvas.Height());
+    ForEachCaption(image, [&](const Caption& caption) {
+        if (caption.style != kSectionCaption || y < caption.top || y > caption.bottom) {
+            return;
+        }
+        const CCRect ink = InkBounds(canvas.Width(), canvas.Height(), caption);
+        if (ink.right > ink.left) {
+            cairo_rectangle(cr, ink.left - 5, caption.top, ink.right - ink.left + 10, caption.bottom - caption.top);
+        }
+    });
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+// A section pressed into the panel: a shade darker, a shadow under its top edge, a faint light
+// lip along its bottom; its edge leaves room for its title.
+void Section(ArtCanvas& canvas, ImageId image, const ArtBox& box)
+{
+    cairo_t* cr = canvas.Cairo();
+    RoundedRectPath(cr, box, 6);
+    FillVertical(cr, box.y, box.y + box.h, {0, 0, 0, 46}, {0, 0, 0, 26});
+    cairo_save(cr);
+    RoundedRectPath(cr, box, 6);
+    cairo_clip(cr);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, box.y, 0, box.y + 6);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.30);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.0);
+    cairo_set_source(cr, shade);
+    cairo_paint(cr);
+    cairo_pattern_destroy(shade);
+    cairo_restore(cr);
+    cairo_save(cr);
+    ClipTitlesOnRow(canvas, image, box.y + 0.5);
+    RoundedRectPath(cr, {box.x + 0.5, box.y + 0.5, box.w - 1, box.h - 1}, 5.5);
+    cairo_pattern_t* edge = cairo_pattern_create_linear(0, box.y, 0, box.y + box.h);
+    cairo_pattern_add_color_stop_rgba(edge, 0, 0.05, 0.04, 0.03, 0.75);
+    cairo_pattern_add_color_stop_rgba(edge, 0.6, 0.05, 0.04, 0.03, 0.35);
+    cairo_pattern_add_color_stop_rgba(edge, 1, 1, 0.96, 0.84, 0.10);
+    cairo_set_source(cr, edge);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    RoundedRectPath(cr, {box.x + 1.5, box.y + 1.5, box.w - 3, box.h - 3}, 4);
-    SetColour(cr, palette::kBorder.WithAlpha(70));
-    cairo_stroke(cr);
+    cairo_pattern_destroy(edge);
+    cairo_restore(cr);
+}
+
+// The glass of a display: near black, a little lighter towards its middle, sunk into the panel.
+void Screen(cairo_t* cr, const ArtBox& box)
+{
+    InsetWell(cr, box, 2, {22, 21, 18});
+    cairo_save(cr);
+    cairo_rectangle(cr, box.x + 1, box.y + 1, box.w - 2, box.h - 2);
+    cairo_clip(cr);
+    cairo_pattern_t* p = cairo_pattern_create_radial(box.x + box.w / 2, box.y + box.h * 0.45, 2,
+                                                     box.x + box.w / 2, box.y + box.h * 0.45, box.w * 0.7);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.16, 0.15, 0.12, 0.5);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.16, 0.15, 0.12, 0.0);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+}
+
+void PaintPanelArt(ArtCanvas& canvas, ImageId image)
+{
+    for (const PanelArt& art : kPanelArt) {
+        if (art.image == image) {
+            art.screen ? Screen(canvas.Cairo(), art.box) : Section(canvas, image, art.box);
+        }
+    }
+}
+
+// The image's captions: the section titles printed dim, the others in the labels' colour.
+void PaintPanelCaptions(ArtCanvas& canvas, const ImageSpec& spec)
+{
+    ForEachCaption(spec.id, [&](const Caption& caption) {
+        const bool title = caption.style == kSectionCaption;
+        PaintCaption(canvas, caption, title ? palette::kDimText.WithAlpha(170) : palette::kLabel);
+    });
 }
 
 }  // namespace
@@ -31,7 +139,8 @@ void PaintEffectPanel(ArtCanvas& canvas, const ImageSpec& spec)
 {
     cairo_t* cr = canvas.Cairo();
     RaisedPanel(cr, {0, 0, double(spec.frameWidth), double(spec.frameHeight)}, 6, kSectionTop, kSectionBottom);
-    PaintCaptionsOf(canvas, spec, palette::kLabel);
+    PaintPanelArt(canvas, spec.id);
+    PaintPanelCaptions(canvas, spec);
 }
 
 void PaintLfoSubPanel(ArtCanvas& canvas, const ImageSpec& spec)
@@ -45,7 +154,8 @@ void PaintLfoSubPanel(ArtCanvas& canvas, const ImageSpec& spec)
     SetColour(cr, palette::kBorder.WithAlpha(150));
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    PaintCaptionsOf(canvas, spec, palette::kLabel);
+    PaintPanelArt(canvas, spec.id);
+    PaintPanelCaptions(canvas, spec);
 }
 
 void PaintCaptionImage(ArtCanvas& canvas, const ImageSpec& spec)
@@ -79,20 +189,7 @@ void PaintRowMarker(ArtCanvas& canvas, const ImageSpec& spec)
 
 void PaintSourceFrame(ArtCanvas& canvas, const ImageSpec& spec)
 {
-    cairo_t* cr = canvas.Cairo();
-    const double w = spec.frameWidth;
-    const double h = spec.frameHeight;
-    switch (spec.id) {
-    case kEnvelopeKnobFrame:
-        GroupOutline(cr, {0, 20, w, h - 20});
-        break;
-    case kEnvelopeFrame:
-    case kTogglePanel:
-        GroupOutline(cr, {0, 0, w, h});
-        break;
-    default:
-        break;
-    }
+    PaintPanelArt(canvas, spec.id);
     PaintCaptionsOf(canvas, spec, palette::kLabel);
 }
 
