@@ -124,6 +124,9 @@ TEST_F(MidiTabTest, ControllerMenusListEveryControllerAndTheChosenOneReachesTheP
     const Case cases[] = {
         {98, {7, 13, 0, 0}, true, 1, 8, "39:Volume", 40},
         {98, {7, 13, 0, 0}, true, 0, 1, "0:Bank Sel", 1},
+        {98, {7, 13, 0, 0}, true, 3, 32, "127:Poly Mode", 128},
+        {99, {7, 14, 0, 0}, true, 0, 8, "7:Volume", 8},
+        {104, {7, 22, 0, 0}, true, 2, 1, "64:Sustain Pedal", 65},
         {97, {7, 12, 0, 0}, false, 3, 32, "127:Poly Mode", 127},
         {116, {7, 31, 0, 0}, false, 0, 4, "3:(undefined)", 3},
         {117, {7, 32, 0, 0}, false, 1, 4, "35:(undefined)", 35},
