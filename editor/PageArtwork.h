@@ -357,6 +357,7 @@ inline constexpr Caption kCaptions[] = {
     {kCompressorPanel, "compressor", 142, 48, 242, 60, kAlignLeft, kSectionCaption, "section of p38 to p42"},
     {kLimiterPanel, "limiter", 230, 48, 320, 60, kAlignLeft, kSectionCaption, "section of p83 and p84"},
     {kEnvelopeFrame, "envelope", 10, 8, 100, 20, kAlignLeft, kSectionCaption, "the volume envelope's section"},
+    {kLfoPanel, "LFO B: duo off", 165, 119, 300, 131, kAlignLeft, kSectionCaption, "where LFO B shows with duo on"},
     Above(kGatePanel, "strength", 181, 82, 29, "p34"),
     Above(kGatePanel, "threshold", 241, 82, 29, "p35"),
     Above(kGatePanel, "attack", 301, 82, 29, "p36"),
@@ -412,6 +413,8 @@ inline constexpr Caption kCaptions[] = {
     LeftOf(kDeviceBackground, "hardware version :", 8, DeviceX(172), DeviceY(448), 0, "second version text"),
     LeftOf(kDeviceBackground, "editor version :", 8, DeviceX(172), DeviceY(474), 0, "editor version text"),
     LeftOf(kDeviceBackground, "pedal id :", 8, DeviceX(100), DeviceY(504), 0, "pedal id text"),
+    // The name printed on the side of the pedal's picture.
+    {kDeviceBackground, "Kalmor", 100, 345, 180, 359, kAlignCenter, kSectionCaption, "the pedal's picture"},
 };
 
 // The spec of an id, or null.

@@ -212,12 +212,14 @@ void PaintLfoDecoration(ArtCanvas& canvas, const ImageSpec& spec)
 
 void PaintSetlistFrame(ArtCanvas& canvas, const ImageSpec& spec)
 {
+    // The slot rows of the setlist panel: two columns 276 apart, rows 32 apart from y 30, their
+    // column headings at y 10.
     cairo_t* cr = canvas.Cairo();
     const double w = spec.frameWidth;
     const double h = spec.frameHeight;
     InsetWell(cr, {0, 0, w, h}, 6, {40, 37, 32});
-    // Every other slot row a shade lighter, the header a shade darker.
-    cairo_rectangle(cr, 3, 4, w - 6, 24);
+    // The headings' band a shade darker, every other slot row a shade lighter.
+    cairo_rectangle(cr, 3, 4, w - 6, 22);
     SetColour(cr, {0, 0, 0, 40});
     cairo_fill(cr);
     for (int row = 0; row < 10; ++row) {
@@ -227,20 +229,134 @@ void PaintSetlistFrame(ArtCanvas& canvas, const ImageSpec& spec)
             cairo_fill(cr);
         }
     }
+    // A groove between the columns, in the gap between the first column's preset menus (to 266)
+    // and the second column's slot names.
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, 271.5, 8);
+    cairo_line_to(cr, 271.5, h - 8);
+    SetColour(cr, palette::kBorder.WithAlpha(150));
+    cairo_stroke(cr);
+    cairo_move_to(cr, 272.5, 8);
+    cairo_line_to(cr, 272.5, h - 8);
+    SetColour(cr, palette::kHighlight);
+    cairo_stroke(cr);
 }
+
+namespace {
+
+// The pedal itself, seen from its side, in a box of 210 x 110 whose top left is (x, y): the base
+// with its jacks, light and name, the treadle hinged at the heel, and a shadow on the floor.
+void PedalPicture(ArtCanvas& canvas, double x, double y)
+{
+    cairo_t* cr = canvas.Cairo();
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    // The floor's shadow.
+    cairo_save(cr);
+    cairo_translate(cr, 105, 99);
+    cairo_scale(cr, 1, 0.12);
+    cairo_pattern_t* floor = cairo_pattern_create_radial(0, 0, 10, 0, 0, 100);
+    cairo_pattern_add_color_stop_rgba(floor, 0, 0, 0, 0, 0.55);
+    cairo_pattern_add_color_stop_rgba(floor, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, floor);
+    cairo_arc(cr, 0, 0, 100, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(floor);
+    cairo_restore(cr);
+    // The treadle's side cover, shadowed under the plate, from the hinge to the toe.
+    const double pivotX = 22;
+    const double pivotY = 66;
+    const double tilt = -0.17;
+    const double length = 184;
+    const double toeX = pivotX + length * std::cos(tilt);
+    const double toeY = pivotY + length * std::sin(tilt);
+    cairo_move_to(cr, pivotX, pivotY + 6);
+    cairo_line_to(cr, toeX - 6, toeY + 8);
+    cairo_line_to(cr, toeX - 10, 72);
+    cairo_line_to(cr, pivotX + 4, 72);
+    cairo_close_path(cr);
+    FillVertical(cr, toeY, 72, {44, 41, 37}, {22, 21, 19});
+    // The base.
+    RoundedRectPath(cr, {8, 70, 194, 27}, 5);
+    FillVertical(cr, 70, 97, {82, 77, 69}, {30, 28, 25});
+    cairo_rectangle(cr, 12, 70.5, 186, 1);
+    SetColour(cr, {255, 246, 214, 60});
+    cairo_fill(cr);
+    RoundedRectPath(cr, {8.5, 70.5, 193, 26}, 4.5);
+    SetColour(cr, palette::kBorder.WithAlpha(220));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    // Feet.
+    for (const double fx : {18.0, 176.0}) {
+        RoundedRectPath(cr, {fx, 96, 16, 4}, 1.5);
+        SetColour(cr, {14, 13, 12});
+        cairo_fill(cr);
+    }
+    // Input and output jacks, and the light.
+    for (const double jx : {24.0, 186.0}) {
+        cairo_arc(cr, jx, 84, 4.2, 0, 2 * M_PI);
+        SetColour(cr, {120, 114, 100});
+        cairo_fill(cr);
+        cairo_arc(cr, jx, 84, 2.4, 0, 2 * M_PI);
+        SetColour(cr, {10, 9, 8});
+        cairo_fill(cr);
+    }
+    Glow(cr, 166, 84, 6, palette::kOrange.WithAlpha(150));
+    cairo_arc(cr, 166, 84, 1.8, 0, 2 * M_PI);
+    SetColour(cr, Mix(palette::kOrange, palette::kCream, 0.4));
+    cairo_fill(cr);
+    // The treadle: a metal plate with a rubber grip, on its hinge.
+    cairo_save(cr);
+    cairo_translate(cr, pivotX, pivotY);
+    cairo_rotate(cr, tilt);
+    RoundedRectPath(cr, {-6, -6, length + 6, 14}, 4.5);
+    FillVertical(cr, -6, 8, {176, 168, 150}, {66, 62, 55});
+    RoundedRectPath(cr, {-5.5, -5.5, length + 5, 13}, 4);
+    SetColour(cr, palette::kBorder.WithAlpha(200));
+    cairo_stroke(cr);
+    RoundedRectPath(cr, {6, -12, length - 16, 7}, 2.5);
+    FillVertical(cr, -12, -5, {52, 49, 44}, {20, 19, 17});
+    cairo_set_line_width(cr, 1);
+    for (double rx = 10; rx < length - 12; rx += 5) {
+        cairo_move_to(cr, rx + 0.5, -11.5);
+        cairo_line_to(cr, rx + 0.5, -6);
+    }
+    SetColour(cr, {255, 246, 214, 26});
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_arc(cr, pivotX, pivotY + 1, 6, 0, 2 * M_PI);
+    FillVertical(cr, pivotY - 5, pivotY + 7, {150, 142, 126}, {50, 47, 42});
+    cairo_arc(cr, pivotX, pivotY + 1, 1.8, 0, 2 * M_PI);
+    SetColour(cr, {20, 19, 17});
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// Where the pedal's picture stands in the device tab's background: in the left column, under the
+// footswitches.
+constexpr double kPedalPictureX = 38;
+constexpr double kPedalPictureY = 268;
+
+}  // namespace
 
 void PaintDeviceBackground(ArtCanvas& canvas, const ImageSpec& spec)
 {
+    // Plates behind the groups of the device tab's controls (in the tab panel at (14, 12)): two
+    // columns, the left one from x 14, the right one from x 305, and the information texts in
+    // one plate across the bottom.
     cairo_t* cr = canvas.Cairo();
-    const ArtBox sections[] = {
-        {0, 8, 286, 122},    // name, reset, firmware, knob control
-        {0, 158, 286, 88},   // the footswitches
-        {0, 400, 320, 113},  // versions and id
-        {291, 8, 278, 182},  // instrument, switch, bypass, hold, display, tuner
-        {291, 196, 278, 154},  // the four knobs
+    const ArtBox plates[] = {
+        {0, 8, 286, 122},     // name, reset, firmware, knob control
+        {0, 158, 286, 88},    // the footswitches
+        {291, 8, 278, 182},   // instrument, switch, bypass, hold, display, tuner
+        {291, 196, 278, 198}, // the four knobs
+        {0, 400, 569, 113},   // versions and id
     };
-    for (const ArtBox& box : sections) {
+    for (const ArtBox& box : plates) {
         RaisedPanel(cr, box, 6, kSectionTop, kSectionBottom);
     }
-    PaintCaptionsOf(canvas, spec, palette::kLabel);
+    PedalPicture(canvas, kPedalPictureX, kPedalPictureY);
+    ForEachCaption(spec.id, [&](const Caption& caption) {
+        PaintCaption(canvas, caption, caption.style == kSectionCaption ? palette::kCream.WithAlpha(150) : palette::kLabel);
+    });
 }
