@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "pedal/HidCommandReport.h"
 #include "pedal/HidDevice.h"
 #include "pedal/ParameterAddress.h"
+#include "pedal/ParameterValueBlock.h"
 #include "pedal/PedalCommand.h"
 #include "pedal/PresetFileFormat.h"
 #include "pedal/PresetFileReader.h"
@@ -88,7 +90,8 @@ public:
     void StepPreset(bool up);
 
     // The preset menus (KalmorProcessMenus.cpp).
-    // The page's preset menu and the 20 setlist entry menus, from the pedal's presets.
+    // The page's preset menu and the 20 setlist entry menus, from the pedal's presets, which are
+    // asked once for all of them.
     void RefreshPresetMenus();
     // Fills the menu with "Factory" and "User" sub-menus of ten presets each: factory presets the
     // pedal has (with includeFactory), user slots (only those in use with inUseOnly). Items read
@@ -138,6 +141,11 @@ public:
     std::uint8_t m_setlistSize = 0;
     std::vector<SetlistRecord> m_setlists;
 
+    // Every step of a read asks the pedal for itself, as the reads were first laid out: the full
+    // read reads the setlists three times and every row twice, and each preset menu reads the
+    // presets on its own. Kept so that tests and the benchmark can hold the shared reads against it.
+    bool m_readEachStepAfresh = false;
+
     // The editor's page; null until the page exists. Set by the editor.
     PedalPage* m_page = nullptr;
     // Called by the tick after a reconnect with a full read armed the firmware offer.
@@ -147,8 +155,36 @@ private:
     static constexpr const char* kEditedQuestion =
         "The current preset has been edited.\n\nDo you want to discard changes and select a new preset?";
 
+    // What the pedal said of one preset the preset menus may list.
+    struct PresetListing {
+        bool listed = false;    // the menu has an item for it
+        bool complete = false;  // its tag and both name parts were read
+        PresetTag tag{};
+        PresetName name{};
+    };
+    using PresetListings = std::vector<PresetListing>;  // by preset number
+
+    // The menus, setlists and rows of a full read; `listings` keeps what the menus read.
+    void ReadFullState(PresetListings& listings);
     // One address-table row read and put into the controls of its index and layer copies.
     void ReadParameterRow(const ParameterAddress& row, bool forced);
+    // The range pass reading every row once: ranges go into the controls, and the replies (none
+    // for a row whose read failed) are kept for the value pass.
+    std::vector<std::optional<ParameterValueBlock>> ReadParameterRanges();
+    // The value pass from the range pass's replies; a row without one is read now.
+    void PutParameterValues(const std::vector<std::optional<ParameterValueBlock>>& replies, bool forced);
+    void PutParameterRange(std::int32_t index, const ParameterValueBlock& block);
+    void PutParameterRow(const ParameterAddress& row, const ParameterValueBlock& block, bool forced);
+    // The setlist records afresh; true when every read was answered.
+    bool ReadSetlistRecords();
+    // p111 ranges over the setlists as counted.
+    void LimitActiveSetlist();
+    // RefreshPresetMenus, handing what it read to `kept` when it read anything.
+    void RebuildPresetMenus(PresetListings* kept);
+    // The in-use answers, tags and names of the presets a menu lists, in the order a fill asks.
+    void ReadPresetListings(PresetListings& listings, bool includeFactory, bool inUseOnly);
+    void AddPresetItems(CCMenuSelectorEx* menu, const PresetListings& listings, bool includeFactory,
+                        bool shortTextIsFull, bool withPrefix);
     // A value read from the pedal into the control of an index under the echo guard, queued for
     // dispatch; an index without a control gets it in the parameter table.
     void PutPedalValue(std::int32_t index, std::int32_t value, bool forced);
@@ -157,10 +193,10 @@ private:
     void DispatchQuietly();
     // The preset menu (p8) back on the pedal's current preset.
     void ShowCurrentPreset();
-    void ReadPresetTag(std::uint32_t preset, PresetTag& tag);
+    bool ReadPresetTag(std::uint32_t preset, PresetTag& tag);
     // The name's second read (characters 16-19) waits for the first to answer when
-    // `partOneAfterPartZero` is set.
-    void ReadPresetName(std::uint32_t preset, PresetName& name, bool partOneAfterPartZero = false);
+    // `partOneAfterPartZero` is set. False when a read failed.
+    bool ReadPresetName(std::uint32_t preset, PresetName& name, bool partOneAfterPartZero = false);
     // The table value of an index as the files store it.
     std::int16_t FileValue(std::int32_t index) const;
     // Applies a file's values through the page's controls.

@@ -135,18 +135,49 @@ void KalmorProcess::ReadAllParameters(bool values, bool forced)
         if (!ReadCommand(BlockCommand(row), {row.section, row.item, row.variant, 0}, reply)) {
             continue;
         }
-        const ParameterValueBlock block = ParameterValueBlock::Decode(reply);
-        const std::int32_t p = row.index;
-        const std::int16_t value = EditorValue(p, block.value);
-        const std::int16_t minimum = EditorValue(p, block.minimum);
-        const std::int16_t maximum = EditorValue(p, block.maximum);
-        const bool layered = block.IsLayered();
-        SetParameterRange(p, minimum, maximum, value, true, layered ? kGroupLayered : 0, layered ? 0 : kGroupLayered);
-        if (IsLayered(p)) {
-            // The layer values of p73 are passed as the pedal gives them.
-            SetParameterRange(p + kLayer1Offset, minimum, maximum, block.layer1, layered, kGroupLayer1, 0);
-            SetParameterRange(p + kLayer2Offset, minimum, maximum, block.layer2, layered, kGroupLayer2, 0);
+        PutParameterRange(row.index, ParameterValueBlock::Decode(reply));
+    }
+}
+
+std::vector<std::optional<ParameterValueBlock>> KalmorProcess::ReadParameterRanges()
+{
+    std::vector<std::optional<ParameterValueBlock>> replies;
+    for (const ParameterAddress& row : ParameterAddressRows()) {
+        HidReport reply{};
+        if (!ReadCommand(BlockCommand(row), {row.section, row.item, row.variant, 0}, reply)) {
+            replies.emplace_back();
+            continue;
         }
+        const ParameterValueBlock block = ParameterValueBlock::Decode(reply);
+        PutParameterRange(row.index, block);
+        replies.emplace_back(block);
+    }
+    return replies;
+}
+
+void KalmorProcess::PutParameterValues(const std::vector<std::optional<ParameterValueBlock>>& replies, bool forced)
+{
+    const std::span<const ParameterAddress> rows = ParameterAddressRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i < replies.size() && replies[i]) {
+            PutParameterRow(rows[i], *replies[i], forced);
+        } else {
+            ReadParameterRow(rows[i], forced);
+        }
+    }
+}
+
+void KalmorProcess::PutParameterRange(std::int32_t p, const ParameterValueBlock& block)
+{
+    const std::int16_t value = EditorValue(p, block.value);
+    const std::int16_t minimum = EditorValue(p, block.minimum);
+    const std::int16_t maximum = EditorValue(p, block.maximum);
+    const bool layered = block.IsLayered();
+    SetParameterRange(p, minimum, maximum, value, true, layered ? kGroupLayered : 0, layered ? 0 : kGroupLayered);
+    if (IsLayered(p)) {
+        // The layer values of p73 are passed as the pedal gives them.
+        SetParameterRange(p + kLayer1Offset, minimum, maximum, block.layer1, layered, kGroupLayer1, 0);
+        SetParameterRange(p + kLayer2Offset, minimum, maximum, block.layer2, layered, kGroupLayer2, 0);
     }
 }
 
@@ -156,7 +187,11 @@ void KalmorProcess::ReadParameterRow(const ParameterAddress& row, bool forced)
     if (!ReadCommand(BlockCommand(row), {row.section, row.item, row.variant, 0}, reply)) {
         return;
     }
-    const ParameterValueBlock block = ParameterValueBlock::Decode(reply);
+    PutParameterRow(row, ParameterValueBlock::Decode(reply), forced);
+}
+
+void KalmorProcess::PutParameterRow(const ParameterAddress& row, const ParameterValueBlock& block, bool forced)
+{
     const std::int32_t p = row.index;
     PutPedalValue(p, EditorValue(p, block.value), forced);
     if (IsLayered(p)) {

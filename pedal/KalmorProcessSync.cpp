@@ -123,6 +123,7 @@ void KalmorProcess::ReadFromPedal(bool full)
     }
     if (m_connected && m_parameters != nullptr) {
         HidReport reply{};
+        PresetListings listings;
         // Without an answer the pedal is taken to be where it was last seen.
         std::uint32_t preset = m_currentPreset;
         if (ReadCommand(kPresetCurrent, {}, reply)) {
@@ -147,10 +148,7 @@ void KalmorProcess::ReadFromPedal(bool full)
                 std::copy_n(reply.begin(), kPedalNameLength, name);
                 m_parameters->SetString(kPedalName, name);
             }
-            RefreshPresetMenus();
-            ReadAllParameters(false, false);
-            ReadSetlists();
-            ReadAllParameters(true, true);
+            ReadFullState(listings);
         } else {
             if (m_menusDirty) {
                 RefreshPresetMenus();
@@ -161,8 +159,14 @@ void KalmorProcess::ReadFromPedal(bool full)
         m_menusDirty = false;
         m_currentPreset = preset;
         m_parameters->SetValue(kCurrentPreset, static_cast<float>(preset));
-        ReadPresetTag(preset, m_presetTag);
-        ReadPresetName(preset, m_presetName);
+        // The menus have just read the current preset's texts, when they list it.
+        if (preset < listings.size() && listings[preset].complete) {
+            m_presetTag = listings[preset].tag;
+            m_presetName = listings[preset].name;
+        } else {
+            ReadPresetTag(preset, m_presetTag);
+            ReadPresetName(preset, m_presetName);
+        }
         QueueChange(static_cast<std::uint32_t>(kIdRefreshAll));
         // The preset menu now shows the pedal's preset; it must not select it again (which would
         // throw away the pedal's edits).
@@ -174,6 +178,31 @@ void KalmorProcess::ReadFromPedal(bool full)
     if (m_pageManager != nullptr) {
         m_pageManager->EndUpdate();
     }
+}
+
+void KalmorProcess::ReadFullState(PresetListings& listings)
+{
+    if (m_readEachStepAfresh) {
+        RefreshPresetMenus();
+        ReadAllParameters(false, false);
+        ReadSetlists();
+        ReadAllParameters(true, true);
+        return;
+    }
+    // The same steps in the same order, with what they share read once: nothing between them
+    // writes to the pedal, so a second read could only give the same answers. Only what failed is
+    // read again where the steps would have read it.
+    RebuildPresetMenus(&listings);
+    const bool setlists = ReadSetlistRecords();
+    const std::vector<std::optional<ParameterValueBlock>> rows = ReadParameterRanges();
+    if (setlists) {
+        // The range pass set p111's range from the pedal; the setlists' count limits it again, as
+        // the setlist read after the range pass would.
+        LimitActiveSetlist();
+    } else if (!ReadSetlistRecords()) {
+        ReadSetlistRecords();
+    }
+    PutParameterValues(rows, true);
 }
 
 void KalmorProcess::PollStatus()
@@ -388,18 +417,20 @@ void KalmorProcess::RefreshPedalList()
     }
 }
 
-void KalmorProcess::ReadPresetTag(std::uint32_t preset, PresetTag& tag)
+bool KalmorProcess::ReadPresetTag(std::uint32_t preset, PresetTag& tag)
 {
     tag.fill('\0');
     HidReport reply{};
-    if (ReadCommand(kPresetTagRead, {PresetToReadByte(preset), 0, 0, 0}, reply)) {
-        for (std::size_t i = 0; i < kPresetTagLength; ++i) {
-            tag[i] = static_cast<char>(reply[i] & 0x7F);
-        }
+    if (!ReadCommand(kPresetTagRead, {PresetToReadByte(preset), 0, 0, 0}, reply)) {
+        return false;
     }
+    for (std::size_t i = 0; i < kPresetTagLength; ++i) {
+        tag[i] = static_cast<char>(reply[i] & 0x7F);
+    }
+    return true;
 }
 
-void KalmorProcess::ReadPresetName(std::uint32_t preset, PresetName& name, bool partOneAfterPartZero)
+bool KalmorProcess::ReadPresetName(std::uint32_t preset, PresetName& name, bool partOneAfterPartZero)
 {
     name.fill('\0');
     const std::uint8_t byte = PresetToReadByte(preset);
@@ -408,7 +439,10 @@ void KalmorProcess::ReadPresetName(std::uint32_t preset, PresetName& name, bool 
     if (first) {
         std::copy_n(reply.begin(), 16, name.begin());
     }
+    bool second = false;
     if ((first || !partOneAfterPartZero) && ReadCommand(kPresetNameRead, {byte, 1, 0, 0}, reply)) {
         std::copy_n(reply.begin(), 4, name.begin() + 16);
+        second = true;
     }
+    return first && second;
 }

@@ -96,7 +96,7 @@ TEST_F(KalmorProcessPresetsTest, DeleteRemovesTheCurrentUserPresetWaitsThenReads
     // The pedal takes 20 ms: the fourth status read after 5 ms steps reports it done.
     EXPECT_EQ(Summary(), (std::vector<std::string>{"W 5/11 7,0,0,0 =00", "R 4/4 0,0,0,0", "R 4/4 0,0,0,0",
                                                    "R 4/4 0,0,0,0", "R 4/4 0,0,0,0", "setlists x110",
-                                                   "preset texts x446"}));
+                                                   "preset texts x223"}));
     EXPECT_FALSE(pedal->UserPreset(7).inUse);
     EXPECT_EQ(page->Menu(8)->FindText(107, false), nullptr);  // the menus no longer list it
     EXPECT_TRUE(Alerts().empty());
