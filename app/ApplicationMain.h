@@ -23,7 +23,8 @@ struct ApplicationPlatform {
 
 // The whole run of the editor: the toolkit set up, the application strings and hooks, the main
 // window opened and the event loop run until the program quits, then everything torn down in
-// order. Returns 0.
+// order. Returns 0; or 1, without opening a window, when the editor's images are missing or
+// damaged, which a line on standard error and an error alert say, both naming the data folder.
 int ApplicationMain(const ApplicationPlatform& platform);
 
 // The image id of the controls' default bitmap font in the packs, with its cell width.

@@ -62,7 +62,12 @@ void CMacPanel::OnWindowCreated(platform::WindowHost& window)
 bool CMacPanel::HandleWindowEvent(platform::WindowEvent& event)
 {
     bool handled = false;
-    if (event.kind == platform::WindowEventKind::kHitTest && event.x >= 0 && event.y >= 0) {
+    if (event.kind == platform::WindowEventKind::kPosted && event.postedClass == kReopenEventClass &&
+        event.postedKind == kReopenEventKind) {
+        Host().Present(m_reopenStartupId);
+        m_reopenStartupId.clear();
+        handled = true;
+    } else if (event.kind == platform::WindowEventKind::kHitTest && event.x >= 0 && event.y >= 0) {
         // A press on the page that no page object took drags the window, unless a modal panel
         // is shown.
         const CCEditor* editor = m_effect != nullptr ? m_effect->m_editor : nullptr;
@@ -95,6 +100,13 @@ void CMacPanel::HandleMessage(const CCMsg& message)
         CCMsg copy(message);
         m_effect->m_editor->DispatchEvent(&copy);
     }
+}
+
+void CMacPanel::OnReopenApplication(const std::string& startupId)
+{
+    // Posted, so that it waits like every posted event while a modal call's window is in front.
+    m_reopenStartupId = startupId;
+    PostEvent(kReopenEventClass, kReopenEventKind);
 }
 
 void CMacPanel::OnQuitApplication()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/CBaseWindow.h"
 
 class CAudioEffect;
@@ -10,6 +12,9 @@ inline constexpr const char* kMainWindowName = "MainWindow";
 inline constexpr const char* kMainWindowTitle = "Kalmor";
 // The page's close command, posted to the main window.
 inline constexpr std::int32_t kCloseMessageId = 298;
+// The posted event of a reopen request: the program was launched again.
+inline constexpr std::uint32_t kReopenEventClass = 0x61657674;  // "aevt"
+inline constexpr std::uint32_t kReopenEventKind = 0x72617070;   // "rapp"
 
 // The program's main window. It owns the effect and with it the editor, which draws and handles
 // the whole page; it takes the quit requests of the event loop (the close message, a window close
@@ -29,6 +34,12 @@ public:
     void HandleMessage(const CCMsg& message);
     // The orderly quit: the editor closed under the page-manager lock, then the event loop ended.
     void OnQuitApplication();
+    // The program was launched again: the window is presented after the current event, once no
+    // modal call runs, with the startup notification id of that launch (may be empty).
+    void OnReopenApplication(const std::string& startupId);
 
     CAudioEffect* m_effect = nullptr;  // owned
+
+private:
+    std::string m_reopenStartupId;
 };

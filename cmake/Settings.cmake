@@ -12,5 +12,17 @@ set(KALMOR_WEB_ADDRESS "https://www.example.com/kalmor" CACHE STRING "The maker'
 set(KALMOR_PREFERENCES_DOMAIN "com.Brevan.Kalmor" CACHE STRING "Preferences domain of the editor")
 include(${PROJECT_SOURCE_DIR}/cmake/ImagePackCipher.cmake)
 
+# The firmware image offered to pedals with older firmware (see cmake/FirmwareImage.cmake): none
+# by default, and then no update is ever offered. A build that carries one gives all three, e.g.
+#   cmake -DKALMOR_FIRMWARE_IMAGE=/path/Kalmor.sfu -DKALMOR_FIRMWARE_VERSION=1.3.1 -DKALMOR_FIRMWARE_SHA256=<digest> ..
+set(KALMOR_FIRMWARE_IMAGE "" CACHE FILEPATH "Firmware image embedded for the update offer (empty: none)")
+set(KALMOR_FIRMWARE_VERSION "" CACHE STRING "Version of the embedded firmware image, as major.minor.patch")
+set(KALMOR_FIRMWARE_SHA256 "" CACHE STRING "SHA-256 the embedded firmware image must have")
+# The separate firmware updater: an absolute path, or one relative to the editor's executable's
+# folder. The environment variable KALMOR_FIRMWARE_UPDATER overrides it when the editor runs.
+set(KALMOR_FIRMWARE_UPDATER "kalmor-firmware-updater" CACHE STRING "The firmware updater program (relative: beside the editor)")
+include(${PROJECT_SOURCE_DIR}/cmake/FirmwareImage.cmake)
+kalmor_check_firmware_image()
+
 set(KALMOR_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${PROJECT_SOURCE_DIR}/platform/Settings.h.in ${KALMOR_GENERATED_DIR}/kalmor/Settings.h @ONLY)

@@ -1,3 +1,148 @@
-#include "editor/CBackPage.h"
+#include <span>
 
-void CBackPage::BuildDeviceTab(CCPageObject* /*mainPanel*/) {}
+#include "editor/CBackPage.h"
+#include "editor/CCEditor.h"
+#include "editor/CPrefs.h"
+#include "editor/PageArtwork.h"
+#include "toolkit/CCMenuSelector.h"
+#include "toolkit/CCMenuSelectorEx.h"
+#include "toolkit/CCOnOffButton.h"
+#include "toolkit/CCPanel.h"
+#include "toolkit/CCStaticTextCtrl.h"
+#include "toolkit/CCTextCtrl.h"
+#include "toolkit/CSimpleButton.h"
+#include "toolkit/EmbeddedFonts.h"
+
+using namespace artwork;
+
+namespace {
+
+constexpr std::int32_t kPedalNameTag = 9;
+constexpr std::int32_t kPedalNameLength = 15;
+constexpr std::int32_t kBypassModeTag = 88;
+constexpr std::int32_t kPresetBypassTag = 110;
+constexpr std::int32_t kTunerReferenceTag = 109;
+constexpr std::int32_t kDisplayFlipTag = 93;
+
+constexpr const char* kFootswitchItems[] = {"Preset Up", "Preset Down",    "Tuner",
+                                            "Tap Tempo", "MIDI momentary", "MIDI latched"};
+constexpr const char* kInstrumentItems[] = {"Guitar", "4-string Bass", "5-string Bass"};
+constexpr const char* kSwitchModeItems[] = {"Disabled", "On only", "On/off (heel)", "On/off (toe)"};
+constexpr const char* kBypassItems[] = {"True Bypass", "Buffered", "Preset Bypass"};
+constexpr const char* kHoldTimeItems[] = {"OFF", "0.5s", "1.0s", "1.5s", "2.0s", "2.5s", "3.0s", "3.5s", "4.0s"};
+
+struct ListEntry {
+    std::int32_t tag;
+    CCPoint origin;
+    std::int32_t width;
+    std::span<const char* const> items;
+};
+
+// The two footswitch functions, labelled by the page.
+struct LabelledList {
+    ListEntry list;
+    const char* label;
+};
+const LabelledList kFootswitchLists[] = {
+    {{114, {172, 204}, 100, kFootswitchItems}, "footswitch A (up)"},
+    {{115, {172, 230}, 100, kFootswitchItems}, "footswitch B (down)"},
+};
+
+// The right-hand settings; their captions are part of the tab's background.
+const ListEntry kSettingLists[] = {
+    {86, {489, 33}, 90, kInstrumentItems},
+    {89, {489, 59}, 90, kSwitchModeItems},
+    {kBypassModeTag, {489, 85}, 90, kBypassItems},
+    {91, {489, 111}, 40, kHoldTimeItems},
+};
+
+struct CommandButton {
+    std::int32_t id;
+    CCPoint origin;
+};
+const CommandButton kCommandButtons[] = {{kCmdResetSettings, {172, 58}}, {kCmdUpdateFirmware, {172, 84}}};
+
+struct Knob {
+    std::int32_t tag;
+    CCPoint origin;
+};
+// Output level, dead zone, input level, brightness.
+const Knob kKnobs[] = {{87, {355, 227}}, {90, {496, 227}}, {85, {355, 309}}, {92, {496, 309}}};
+
+}  // namespace
+
+void CBackPage::BuildDeviceTab(CCPageObject* mainPanel)
+{
+    m_tabPanel = new CCPanel(CCRect{20, 45, 609, 585}, 0, false, nullptr, 8);
+    mainPanel->AddChild(m_tabPanel);
+    m_tabPanel->AddChild(new CCPanel(CCPoint{14, 12}, kDeviceBackground, false, nullptr, 0));
+
+    auto* name = new CCTextCtrl(kPedalNameTag, CCRect{172, 33, 272, 48}, kPedalNameBox, nullptr, 0);
+    name->m_textAlign = kAlignCenter;
+    name->CreateFont(m_menuStyle, kInterfaceFontRegular, kInterfaceFontRegularSize);
+    name->m_maxLength = kPedalNameLength;
+    m_tabPanel->AddChild(name);
+
+    for (const CommandButton& b : kCommandButtons) {
+        auto* button = new CCOnOffButton(b.id, b.origin, kCommandButton, 2, kButtonPulse, 0, true, nullptr, 0);
+        m_tabPanel->AddChild(button);
+        button->ResyncValue();
+    }
+
+    // The knob-drag preference: its change carries the plain 0 or 1 the preference stores.
+    auto* potControl =
+        new CSimpleButton(kPrefPotControl, CCRect{169, 108, 197, 130}, kPotControlButton, kButtonToggle, 0, false,
+                          nullptr, 0);
+    potControl->m_raw = 1;
+    m_tabPanel->AddChild(potControl);
+
+    AddHeading(m_tabPanel, 20, 178, "external footswitches", m_subheadingFont);
+    auto addList = [this](const ListEntry& e) {
+        m_tabPanel->AddChild(NewListMenu(e.tag, e.origin.x, e.origin.y, e.width, e.items.data(),
+                                         static_cast<std::int32_t>(e.items.size()), 0));
+    };
+    for (const LabelledList& l : kFootswitchLists) {
+        AddLabel(m_tabPanel, l.list.origin.x, l.list.origin.y, l.label, 0, false, 0);
+        addList(l.list);
+    }
+
+    auto addInfo = [this](const CCRect& rect) {
+        auto* text = new CCStaticTextCtrl(kTagDisplay, rect, m_infoFont, 0, nullptr, 0);
+        text->m_textAlign = kAlignLeft;
+        m_tabPanel->AddChild(text);
+        return text;
+    };
+    m_firmwareVersionText = addInfo(CCRect{172, 422, 271, 438});
+    m_secondVersionText = addInfo(CCRect{172, 448, 271, 464});
+    m_editorVersionText = addInfo(CCRect{172, 474, 271, 490});
+    m_pedalIdText = addInfo(CCRect{100, 504, 320, 520});
+
+    for (const ListEntry& e : kSettingLists) {
+        if (e.tag == kBypassModeTag) {
+            // What the preset bypass should list is not settled: the menu on the bypass mode's
+            // row stays empty, follows the pedal's value and shows only while the bypass mode is
+            // "Preset Bypass".
+            m_presetBypassMenu = NewMenu(kPresetBypassTag, 309, 85, 120, 0);
+            m_presetBypassMenu->SetDefaultNotify(true);
+            m_tabPanel->AddChild(m_presetBypassMenu);
+            m_presetBypassMenu->SetShown(false);
+        }
+        addList(e);
+    }
+
+    auto* flip = new CCOnOffButton(kDisplayFlipTag, CCPoint{489, 137}, kSwitch, 2, kButtonToggle, 0, true, nullptr, 0);
+    m_tabPanel->AddChild(flip);
+
+    auto* tuner = new CCTextCtrl(kTunerReferenceTag, CCPoint{489, 163}, kValueBox, nullptr, 0);
+    tuner->m_textAlign = kAlignCenter;
+    tuner->CreateFont(m_menuStyle, kInterfaceFontRegular, kInterfaceFontRegularSize);
+    m_tabPanel->AddChild(tuner);
+    auto* tunerLabel = new CCStaticTextCtrl(kTagDisplay, CCRect{353, 158, 489, 183}, m_labelFont, 0, nullptr, 0);
+    tunerLabel->SetText("tuner A reference (Hz) :");
+    tunerLabel->m_textAlign = kAlignLeft;
+    m_tabPanel->AddChild(tunerLabel);
+
+    for (const Knob& k : kKnobs) {
+        AddPot(k.tag, k.origin, m_tabPanel, 0, kValueBox);
+    }
+}

@@ -175,22 +175,22 @@ void CBackPage::BuildLfoSubPanel(CCPanel* subPanel, int lfo)
     subPanel->AddChild(
         NewListMenu(54 + d, 265, 56, 70, kWaveItems, static_cast<std::int32_t>(std::size(kWaveItems)), 0));
 
-    AddEndValueTriple(59 + d, CCPoint{40, 26}, subPanel, true, kSmallValueBox);
-    AddEndValueTriple(58 + d, CCPoint{88, 26}, subPanel, true, kSmallValueBox);
-    AddPotCompact(50 + d, CCPoint{136, 26}, subPanel, 0, kSmallValueBox);
+    AddEndValueTriple(59 + d, CCPoint{40, 26}, subPanel, true, kValueBox);
+    AddEndValueTriple(58 + d, CCPoint{88, 26}, subPanel, true, kValueBox);
+    AddPotCompact(50 + d, CCPoint{136, 26}, subPanel, 0, kValueBox);
     m_startCaptions[n] = AddDecoration(subPanel, {kStartCaption, {134, 14}, 0});
     // LFO B's phase is p63; p52 and p62 have no control.
-    AddPotCompact(lfo == 0 ? 51 : 63, CCPoint{184, 26}, subPanel, 0, kSmallValueBox);
+    AddPotCompact(lfo == 0 ? 51 : 63, CCPoint{184, 26}, subPanel, 0, kValueBox);
     CCPanel* phaseCaption = AddDecoration(subPanel, {kPhaseCaption, {182, 14}, 0});
     if (lfo == 0) {
         m_phaseCaption = phaseCaption;
     }
     m_dutyLayer2Captions[n] = AddDecoration(subPanel, {kLayer2Marker, {385, 36}, kGroupLayer2});
     m_dutyLayer1Captions[n] = AddDecoration(subPanel, {kLayer1Marker, {385, 80}, kGroupLayer1});
-    AddEndValueTriple(57 + d, CCPoint{350, 26}, subPanel, true, kSmallValueBox);
+    AddEndValueTriple(57 + d, CCPoint{350, 26}, subPanel, true, kValueBox);
     m_dutyCaptions[n] = AddDecoration(subPanel, {kDutyCaption, {337, 1}, 0});
-    AddPotCompact(55 + d, CCPoint{350, 26}, subPanel, 0, kSmallValueBox);
-    AddPotCompact(56 + d, CCPoint{350, 70}, subPanel, 0, kSmallValueBox);
+    AddPotCompact(55 + d, CCPoint{350, 26}, subPanel, 0, kValueBox);
+    AddPotCompact(56 + d, CCPoint{350, 70}, subPanel, 0, kValueBox);
     m_shapeCaptions[n] = AddDecoration(subPanel, {kRiseFallCaption, {351, 16}, 0});
 
     auto* waveform = new CLFOWaveform(kTagDisplay, CCRect{221, 1, 335, 52}, nullptr, 0);

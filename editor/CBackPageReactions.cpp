@@ -101,6 +101,50 @@ void ShowWithLayers(CBackPage* page, std::int32_t base, bool shown)
     ShowId(page, base + kLayer2Offset, copies);
 }
 
+// The duty is a percentage; a square wave drawn from anything else leaves the frame.
+std::uint32_t DutyPercent(std::int32_t v)
+{
+    return static_cast<std::uint32_t>(std::clamp(v, 0, 100));
+}
+
+// Shown as far as the LFO panel decides, whichever effect the selector shows.
+bool ShownInLfoPanel(CBackPage* page, const CCPageObject* object)
+{
+    const CCPageObject* o = object;
+    for (; o != nullptr && o != page->m_lfoPanel; o = o->GetParent()) {
+        if (!o->IsVisibleAndShown()) {
+            return false;
+        }
+    }
+    return o != nullptr;
+}
+
+// The waveform keeps showing the duty of a duty knob the panel shows: once what the panel shows
+// changed, the first of its duty knobs, unless the waveform already shows one of them.
+void FollowShownDuty(CBackPage* page, std::size_t lfo)
+{
+    CLFOWaveform* waveform = page->m_lfoWaveforms[lfo];
+    if (waveform == nullptr) {
+        return;
+    }
+    const std::int32_t d = 11 * static_cast<std::int32_t>(lfo);
+    CControl* first = nullptr;
+    for (const std::int32_t tag : {57 + d, 57 + d + kLayer2Offset, 57 + d + kLayer1Offset}) {
+        auto* knob = dynamic_cast<CControl*>(page->FindById(tag, true));
+        if (knob == nullptr || !ShownInLfoPanel(page, knob)) {
+            continue;
+        }
+        if (DutyPercent(knob->GetValue()) == waveform->m_duty) {
+            return;
+        }
+        first = first != nullptr ? first : knob;
+    }
+    if (first != nullptr) {
+        waveform->SetDuty(DutyPercent(first->GetValue()));
+        waveform->Invalidate(true);
+    }
+}
+
 // The partner of a rise (55, 66) is its LFO's fall (56, 67) and the other way round.
 bool IsRise(std::int32_t tag)
 {
@@ -246,12 +290,13 @@ bool CBackPage::OnMessage(CCMsg* msg)
     case 68:
     case 152:
     case 203: {
+        // Only a duty knob the panel shows: a read brings the fixed value and both end values,
+        // and the last of them must not replace the one the user sees.
         CLFOWaveform* waveform = m_lfoWaveforms[tag == 57 || tag == 141 || tag == 192 ? 0 : 1];
-        if (waveform != nullptr) {
-            // The duty is a percentage; a square wave drawn from anything else leaves the frame.
-            waveform->SetDuty(static_cast<std::uint32_t>(std::clamp(v, 0, 100)));
+        if (waveform != nullptr && ShownInLfoPanel(this, FindById(tag, true))) {
+            waveform->SetDuty(DutyPercent(v));
+            Invalidate(waveform);
         }
-        Invalidate(waveform);
         break;
     }
     case 73:
@@ -374,6 +419,7 @@ void CBackPage::UpdateLfoDependents()
         ShowId(this, 55 + d, shape);
         ShowId(this, 56 + d, shape);
         Show(m_shapeCaptions[n], shape);
+        FollowShownDuty(this, n);
     }
 
     const bool fast = ValueOf(47, 0) > 0;

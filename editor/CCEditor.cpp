@@ -45,6 +45,8 @@ CCEditor::~CCEditor()
         m_process->m_page = nullptr;
         m_process->m_controls.fill(nullptr);
         m_process->m_controlsCached = false;
+        m_process->m_offerFirmwareUpdate = nullptr;
+        m_process->m_updateFirmware = nullptr;
     }
     delete m_prefs;
     m_prefs = nullptr;
@@ -113,6 +115,8 @@ void CCEditor::CreateSession()
         CCPageManager::m_process = m_process;
         m_process->m_pageManager = this;
         m_process->Attach();
+        m_process->m_offerFirmwareUpdate = [process = m_process] { process->OfferFirmwareUpdate(); };
+        m_process->m_updateFirmware = [this](const std::string& path) { UpdateFirmware(path); };
     }
     if (m_prefs == nullptr) {
         InitSession();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "pedal/BackupFile.h"
+#include "pedal/FirmwareImage.h"
 #include "pedal/HidCommandReport.h"
 #include "pedal/HidDevice.h"
 #include "pedal/ParameterAddress.h"
@@ -51,7 +53,8 @@ public:
     // The store dialog's OK and Cancel: the next tick closes the modal panel.
     void RequestPanelClose() { m_closePanelPending = true; }
     void Reconnect(bool full);
-    void ReadFromPedal(bool full);
+    // The number of reads that failed: the current preset, the parameter rows, its tag and name.
+    int ReadFromPedal(bool full);
     void PollStatus();
     // True when the pedal reported done (status bit 4) within the second.
     bool WaitForPedal();
@@ -60,8 +63,8 @@ public:
     // The parameter list and its traffic (KalmorProcessParameters.cpp).
     void CreateParameters() override;
     // Reads every address-table row: with `values` false it installs ranges, with it true values
-    // (forced: the controls notify even when their value stays).
-    void ReadAllParameters(bool values, bool forced);
+    // (forced: the controls notify even when their value stays). Returns the rows that failed.
+    int ReadAllParameters(bool values, bool forced);
     void SetParameterRange(std::int32_t index, std::int16_t minimum, std::int16_t maximum, std::int16_t value,
                            bool shown, std::uint16_t setGroups, std::uint16_t clearGroups);
     // Re-reads the rows the pedal names as changed, then dispatches the change queue.
@@ -115,6 +118,22 @@ public:
     // values into the page's controls. True when it was complete.
     bool ReadPresetContainer(FileRegion& region, bool& newer, PresetTag* tag, PresetName* name, bool* storeFlag);
 
+    // The backup of every user preset, the setlists and the global settings, and its restore
+    // (KalmorProcessBackup.cpp).
+    void SaveFullBackup();
+    // The "setl" chunk of the setlists as read; false when a backup cannot hold that many.
+    bool EncodeSetlistChunk(RecordChunk& chunk);
+    // Puts a backup checked whole by DecodeBackup into the pedal; true when every slot was done.
+    bool RestoreBackup(const BackupContents& backup, bool& newer, bool& pedalError);
+    // Writes a backup's setlist entries that fit the pedal's setlists to the pedal.
+    void DecodeSetlistChunk(std::span<const SetlistFileValue> values);
+
+    // The firmware offer (KalmorProcessFirmware.cpp).
+    // After a reconnect with a full read: offers the image to a pedal with older firmware.
+    void OfferFirmwareUpdate();
+    // One write that puts the pedal into its firmware-update mode; no reply is read.
+    bool EnterFirmwareMode();
+
     std::uint32_t m_lastScanMs = 0;
     PresetTag m_presetTag{};
     PresetName m_presetName{};
@@ -150,8 +169,15 @@ public:
     PedalPage* m_page = nullptr;
     // Called by the tick after a reconnect with a full read armed the firmware offer.
     std::function<void()> m_offerFirmwareUpdate;
+    // Runs the firmware update on the image file: the editor's UpdateFirmware. Set by the editor.
+    std::function<void(const std::string& path)> m_updateFirmware;
+    // What the offer offers: the build's image unless a test gives another.
+    FirmwareImage m_firmwareImage = EmbeddedFirmwareImage();
+    // Transactions with the pedal in use that failed one after another (0 after a success).
+    int m_failedInARow = 0;
 
 private:
+    static constexpr const char* kNoPedalConnected = "No Kalmor is connected.";
     static constexpr const char* kEditedQuestion =
         "The current preset has been edited.\n\nDo you want to discard changes and select a new preset?";
 
@@ -164,15 +190,18 @@ private:
     };
     using PresetListings = std::vector<PresetListing>;  // by preset number
 
-    // The menus, setlists and rows of a full read; `listings` keeps what the menus read.
-    void ReadFullState(PresetListings& listings);
-    // One address-table row read and put into the controls of its index and layer copies.
-    void ReadParameterRow(const ParameterAddress& row, bool forced);
+    // The menus, setlists and rows of a full read; `listings` keeps what the menus read. Returns
+    // the rows whose values could not be read.
+    int ReadFullState(PresetListings& listings);
+    // One address-table row read and put into the controls of its index and layer copies; false
+    // when the read failed.
+    bool ReadParameterRow(const ParameterAddress& row, bool forced);
     // The range pass reading every row once: ranges go into the controls, and the replies (none
     // for a row whose read failed) are kept for the value pass.
     std::vector<std::optional<ParameterValueBlock>> ReadParameterRanges();
-    // The value pass from the range pass's replies; a row without one is read now.
-    void PutParameterValues(const std::vector<std::optional<ParameterValueBlock>>& replies, bool forced);
+    // The value pass from the range pass's replies; a row without one is read now. Returns the
+    // rows whose values could not be read.
+    int PutParameterValues(const std::vector<std::optional<ParameterValueBlock>>& replies, bool forced);
     void PutParameterRange(std::int32_t index, const ParameterValueBlock& block);
     void PutParameterRow(const ParameterAddress& row, const ParameterValueBlock& block, bool forced);
     // The setlist records afresh; true when every read was answered.
@@ -199,8 +228,22 @@ private:
     bool ReadPresetName(std::uint32_t preset, PresetName& name, bool partOneAfterPartZero = false);
     // The table value of an index as the files store it.
     std::int16_t FileValue(std::int32_t index) const;
-    // Applies a file's values through the page's controls.
-    void ApplyFileValues(std::span<const FileControlValue> values);
+    // Applies a file's values through the page's controls; forced, a value a control already
+    // shows is written again.
+    void ApplyFileValues(std::span<const FileControlValue> values, bool forced = false);
+
+    // The steps of a backup and a restore (KalmorProcessBackup.cpp).
+    // Selects user slot `slot` and waits until the pedal says it is done; false when a status read
+    // failed or the pedal was not done within the second.
+    bool SelectSlotForBackup(std::uint32_t slot);
+    // The current preset's container, its store flag the slot's in-use flag; false when the slot
+    // is not the current preset or any of its reads failed.
+    bool AppendBackupContainer(std::vector<std::uint8_t>& file, std::uint32_t slot, int failedReads);
+    void RestoreSlot(const PresetContainer& container, std::uint32_t slot, bool& pedalError);
+    // The preset and on/off state of before a backup or restore, then the pedal read again.
+    void ReturnToPreset(std::uint32_t preset, bool on);
+    void WritePresetSelection(std::uint8_t wireByte);
+    void WriteOnOff(bool on);
 
     // One command with the pedal in use (KalmorProcessLink.cpp). A read clears the reply first.
     bool ReadCommand(const PedalCommand& command, const HidCommandArgs& args, HidReport& reply);

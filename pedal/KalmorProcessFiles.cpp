@@ -61,7 +61,7 @@ PresetName NameOfFile(const std::string& path)
 // when it cannot be opened.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, bool& tooLarge)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rbe"), std::fclose);
     if (!file) {
         return false;
     }
@@ -93,6 +93,8 @@ void KalmorProcess::SaveToFile(int mode)
 {
     if (mode == 0) {
         ExportPreset();
+    } else if (mode == 1) {
+        SaveFullBackup();
     }
 }
 
@@ -188,11 +190,22 @@ void KalmorProcess::OpenFile(const std::string& path)
             m_presetName = NameOfFile(path);
         }
     } else if (header.IsKind(kBackupFileKind)) {
-        if (AskQuestionAlert(nullptr, "You are loading a complete backup of the Kalmor. This will replace all your "
-                                      "presets with those from the backup.\n\nAre you sure you want to do this?") &&
-            AskQuestionAlert(nullptr, "During backup restore, do not touch the controls on the Kalmor, and wait until "
-                                      "the operation is complete.\n\nDo you want to continue?")) {
-            // The restoring sequence of the backup takes over here.
+        if (!m_connected) {
+            ShowErrorAlert(nullptr, kNoPedalConnected);
+            return;
+        }
+        // The whole file is read first: a damaged one changes nothing on the pedal.
+        const BackupContents backup = DecodeBackup(region);
+        if (!backup.valid) {
+            invalid = true;
+        } else if (AskQuestionAlert(nullptr, "You are loading a complete backup of the Kalmor. This will replace all "
+                                             "your presets with those from the backup.\n\nAre you sure you want to "
+                                             "do this?") &&
+                   AskQuestionAlert(nullptr, "During backup restore, do not touch the controls on the Kalmor, and "
+                                             "wait until the operation is complete.\n\nDo you want to continue?")) {
+            if (!RestoreBackup(backup, newer, pedalError)) {
+                pedalError = true;
+            }
         }
     } else {
         invalid = true;
@@ -236,12 +249,12 @@ bool KalmorProcess::ReadPresetContainer(FileRegion& region, bool& newer, PresetT
     return container.status == PresetContainer::Status::kComplete;
 }
 
-void KalmorProcess::ApplyFileValues(std::span<const FileControlValue> values)
+void KalmorProcess::ApplyFileValues(std::span<const FileControlValue> values, bool forced)
 {
     if (m_page == nullptr) {
         return;
     }
     for (const FileControlValue& value : values) {
-        m_page->SetControlValue(value.tag, value.value, false);
+        m_page->SetControlValue(value.tag, value.value, forced);
     }
 }

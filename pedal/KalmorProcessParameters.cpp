@@ -123,20 +123,23 @@ void KalmorProcess::WriteParameter(std::int32_t index, float value)
                  EncodeParameterValue(SaturatingCast<std::int16_t>(value)));
 }
 
-void KalmorProcess::ReadAllParameters(bool values, bool forced)
+int KalmorProcess::ReadAllParameters(bool values, bool forced)
 {
     ReadSetlists();
+    int failed = 0;
     for (const ParameterAddress& row : ParameterAddressRows()) {
         if (values) {
-            ReadParameterRow(row, forced);
+            failed += ReadParameterRow(row, forced) ? 0 : 1;
             continue;
         }
         HidReport reply{};
         if (!ReadCommand(BlockCommand(row), {row.section, row.item, row.variant, 0}, reply)) {
+            ++failed;
             continue;
         }
         PutParameterRange(row.index, ParameterValueBlock::Decode(reply));
     }
+    return failed;
 }
 
 std::vector<std::optional<ParameterValueBlock>> KalmorProcess::ReadParameterRanges()
@@ -155,16 +158,18 @@ std::vector<std::optional<ParameterValueBlock>> KalmorProcess::ReadParameterRang
     return replies;
 }
 
-void KalmorProcess::PutParameterValues(const std::vector<std::optional<ParameterValueBlock>>& replies, bool forced)
+int KalmorProcess::PutParameterValues(const std::vector<std::optional<ParameterValueBlock>>& replies, bool forced)
 {
     const std::span<const ParameterAddress> rows = ParameterAddressRows();
+    int failed = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i < replies.size() && replies[i]) {
             PutParameterRow(rows[i], *replies[i], forced);
         } else {
-            ReadParameterRow(rows[i], forced);
+            failed += ReadParameterRow(rows[i], forced) ? 0 : 1;
         }
     }
+    return failed;
 }
 
 void KalmorProcess::PutParameterRange(std::int32_t p, const ParameterValueBlock& block)
@@ -181,13 +186,14 @@ void KalmorProcess::PutParameterRange(std::int32_t p, const ParameterValueBlock&
     }
 }
 
-void KalmorProcess::ReadParameterRow(const ParameterAddress& row, bool forced)
+bool KalmorProcess::ReadParameterRow(const ParameterAddress& row, bool forced)
 {
     HidReport reply{};
     if (!ReadCommand(BlockCommand(row), {row.section, row.item, row.variant, 0}, reply)) {
-        return;
+        return false;
     }
     PutParameterRow(row, ParameterValueBlock::Decode(reply), forced);
+    return true;
 }
 
 void KalmorProcess::PutParameterRow(const ParameterAddress& row, const ParameterValueBlock& block, bool forced)

@@ -116,11 +116,12 @@ void KalmorProcess::Reconnect(bool full)
     }
 }
 
-void KalmorProcess::ReadFromPedal(bool full)
+int KalmorProcess::ReadFromPedal(bool full)
 {
     if (m_pageManager != nullptr) {
         m_pageManager->BeginUpdate();
     }
+    int failed = 0;
     if (m_connected && m_parameters != nullptr) {
         HidReport reply{};
         PresetListings listings;
@@ -128,8 +129,12 @@ void KalmorProcess::ReadFromPedal(bool full)
         std::uint32_t preset = m_currentPreset;
         if (ReadCommand(kPresetCurrent, {}, reply)) {
             preset = PresetFromWireByte(reply[0]);
+        } else {
+            ++failed;
         }
         if (full) {
+            // A version this read does not get is unknown, not the one of the pedal read before.
+            m_version.fill(0xFF);
             if (ReadCommand(kSysVersion, {}, reply)) {
                 std::copy_n(reply.begin(), m_version.size(), m_version.begin());
             }
@@ -148,13 +153,13 @@ void KalmorProcess::ReadFromPedal(bool full)
                 std::copy_n(reply.begin(), kPedalNameLength, name);
                 m_parameters->SetString(kPedalName, name);
             }
-            ReadFullState(listings);
+            failed += ReadFullState(listings);
         } else {
             if (m_menusDirty) {
                 RefreshPresetMenus();
             }
             ReadSetlists();
-            ReadAllParameters(true, false);
+            failed += ReadAllParameters(true, false);
         }
         m_menusDirty = false;
         m_currentPreset = preset;
@@ -164,8 +169,8 @@ void KalmorProcess::ReadFromPedal(bool full)
             m_presetTag = listings[preset].tag;
             m_presetName = listings[preset].name;
         } else {
-            ReadPresetTag(preset, m_presetTag);
-            ReadPresetName(preset, m_presetName);
+            failed += ReadPresetTag(preset, m_presetTag) ? 0 : 1;
+            failed += ReadPresetName(preset, m_presetName) ? 0 : 1;
         }
         QueueChange(static_cast<std::uint32_t>(kIdRefreshAll));
         // The preset menu now shows the pedal's preset; it must not select it again (which would
@@ -178,16 +183,16 @@ void KalmorProcess::ReadFromPedal(bool full)
     if (m_pageManager != nullptr) {
         m_pageManager->EndUpdate();
     }
+    return failed;
 }
 
-void KalmorProcess::ReadFullState(PresetListings& listings)
+int KalmorProcess::ReadFullState(PresetListings& listings)
 {
     if (m_readEachStepAfresh) {
         RefreshPresetMenus();
         ReadAllParameters(false, false);
         ReadSetlists();
-        ReadAllParameters(true, true);
-        return;
+        return ReadAllParameters(true, true);
     }
     // The same steps in the same order, with what they share read once: nothing between them
     // writes to the pedal, so a second read could only give the same answers. Only what failed is
@@ -202,7 +207,7 @@ void KalmorProcess::ReadFullState(PresetListings& listings)
     } else if (!ReadSetlistRecords()) {
         ReadSetlistRecords();
     }
-    PutParameterValues(rows, true);
+    return PutParameterValues(rows, true);
 }
 
 void KalmorProcess::PollStatus()

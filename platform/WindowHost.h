@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/PixelRect.h"
@@ -40,6 +41,14 @@ public:
     virtual void SetResizable(bool on) = 0;
     virtual void Show() = 0;
     virtual void BringToFront() = 0;
+    // Brings the window to the user, as a launch of the program does: de-iconified, raised and
+    // given the focus. The startup notification id of the launch that asked (may be empty) lets
+    // the window system take it as the user's own request.
+    virtual void Present(const std::string& startupId)
+    {
+        static_cast<void>(startupId);
+        BringToFront();
+    }
     virtual void Iconify() = 0;
     virtual void SetKeepAbove(bool on) = 0;
     // Puts the content area's top-left corner at the screen point, whatever the frame is.

@@ -230,6 +230,61 @@ std::string ImagePackFileName(std::string_view baseName, std::int32_t packNumber
     return name.insert(dot, number);
 }
 
+namespace {
+
+bool ImagePackIsWhole(const std::string& path)
+{
+    std::error_code ec;
+    const std::uint64_t fileSize = std::filesystem::file_size(path, ec);
+    std::uint8_t countBytes[4];
+    if (ec || !ReadImagePackBytes(path, countBytes, sizeof countBytes, 0)) {
+        return false;
+    }
+    const std::uint32_t count = ReadBig32(countBytes);
+    if (count == 0 || count > kMaxPackEntries) {
+        return false;
+    }
+    std::unique_ptr<std::uint8_t[]> index(new (std::nothrow) std::uint8_t[count * kPackEntryBytes]);
+    if (!index || !ReadImagePackBytes(path, index.get(), count * kPackEntryBytes, 4)) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* e = index.get() + i * kPackEntryBytes;
+        const std::uint64_t offset = ReadBig32(e + 4);
+        const std::uint64_t length = ReadBig64(e + 8);
+        // A length of 0 is an id this pack has no image for.
+        if (length != 0 && (length < kRecordHeaderBytes || length >= (std::uint64_t{1} << 32) || offset > fileSize ||
+                            length > fileSize - offset)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ImagePackSequenceIsWhole(const std::string& folder, std::string_view baseName)
+{
+    bool found = false;
+    for (std::int32_t n = 0; n >= 0; ++n) {
+        const std::optional<std::string> path = platform::FindResourceFile(folder, ImagePackFileName(baseName, n));
+        if (!path) {
+            break;
+        }
+        found = true;
+        if (!ImagePackIsWhole(*path)) {
+            return false;
+        }
+    }
+    return found;
+}
+
+bool ImagePacksAreWhole()
+{
+    const std::optional<std::string> folder = platform::GetBundleResourceFolder(GetAppString(kAppStringBundleId));
+    return folder && ImagePackSequenceIsWhole(*folder, GetAppString(kAppStringImageFile));
+}
+
 bool ReadImagePackBytes(const std::string& path, void* buffer, std::uint64_t count, std::uint64_t offset)
 {
     // "e": close-on-exec, so an updater started later does not inherit the descriptor.

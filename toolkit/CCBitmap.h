@@ -87,6 +87,14 @@ protected:
 // the name's last "." (appended when there is none).
 std::string ImagePackFileName(std::string_view baseName, std::int32_t packNumber);
 
+// Whether the pack sequence baseName, baseName with 1, 2, ... in the folder is whole: its first
+// pack exists, and in every pack the index and each record it lists lie inside the file and each
+// record holds at least an image header. A pack cut short fails, whichever images it still holds.
+bool ImagePackSequenceIsWhole(const std::string& folder, std::string_view baseName);
+// The same for the packs named by the application string table; false when their folder is
+// missing.
+bool ImagePacksAreWhole();
+
 // Reads exactly count bytes at the offset of the file; false for a missing file, a failed read or
 // a file that ends first. Every read opens and closes the file.
 bool ReadImagePackBytes(const std::string& path, void* buffer, std::uint64_t count, std::uint64_t offset);

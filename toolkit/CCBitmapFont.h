@@ -7,7 +7,9 @@
 class CCImageStrip;
 
 // A font whose glyphs are the frames of an image strip, one cell wide each: frame c - 32 draws
-// character c. It holds one reference on its strip in the bitmap cache.
+// the byte c, so the cells of the bytes 128 to 255 hold their Mac Roman characters, the rule of
+// every text of the page; a control byte draws the strip's last frame. It holds one reference on
+// its strip in the bitmap cache.
 class CCBitmapFont : public CCFont {
 public:
     explicit CCBitmapFont(CCImageStrip* strip);

@@ -6,9 +6,11 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
+#include "platform/MacRomanKeys.h"
 #include "toolkit/CCFontManager.h"
 #include "toolkit/CCGlyphCache.h"
 #include "toolkit/EmbeddedFonts.h"
@@ -69,10 +71,11 @@ void CCFont::OpenFace(const unsigned char* data, std::size_t size)
     const FT_F26Dot6 width =
         static_cast<FT_F26Dot6>((unsigned{m_style.pointSize} * 64u * unsigned{m_style.widthPercent}) / 100u);
     FT_Set_Char_Size(m_face, width, height, 72, 0);
-    // Character codes are the text's bytes taken as unsigned, so bytes above 0x7F look up
-    // U+0080 to U+00FF rather than a negative code no character map holds.
-    for (unsigned code = 0; code < m_glyphIndex.size(); ++code) {
-        m_glyphIndex[code] = FT_Get_Char_Index(m_face, code);
+    // The page's texts are Mac Roman, as the menus and the edit field take them: a byte above
+    // 0x7F looks up its Mac Roman character (0x8E is é), not a negative code or a Latin-1 one.
+    for (unsigned byte = 0; byte < m_glyphIndex.size(); ++byte) {
+        const char32_t character = platform::CodePointFromMacRoman(static_cast<std::uint8_t>(byte));
+        m_glyphIndex[byte] = FT_Get_Char_Index(m_face, character);
     }
     // Faces with bitmap strikes are left out of the glyph cache: their bitmaps do not follow the
     // pen's fraction the way rendered outlines do.

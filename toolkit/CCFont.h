@@ -35,8 +35,8 @@ struct FaceData {
     std::size_t size = 0;
 };
 
-// One TrueType face at one size and style, measuring and drawing 8-bit text. Every FreeType call
-// is made under the font lock of CCFontManager.
+// One TrueType face at one size and style, measuring and drawing 8-bit Mac Roman text. Every
+// FreeType call is made under the font lock of CCFontManager.
 class CCFont {
 public:
     // Over the given face; with no bytes, over the default face for the style.
@@ -85,7 +85,7 @@ private:
     void OpenFace(const unsigned char* data, std::size_t size);
     void MeasureExtents();
     std::int32_t LoadFlags() const;
-    // The face's glyph for a byte of text, the byte taken as an unsigned character code.
+    // The face's glyph for a byte of text, the byte taken as a Mac Roman character.
     unsigned GlyphIndex(char c) const { return m_glyphIndex[static_cast<unsigned char>(c)]; }
     // The grid-fitted box {xMin, yMin, xMax, yMax} of a glyph with the pen at (penX, 0), and its
     // advance, kept in `cache` when there is one; false when the glyph does not load.

@@ -136,7 +136,7 @@ void CCMenuSelector::DrawContent(CCDrawContext* context)
     }
     m_needsRedraw = 0;
     if (m_background != nullptr) {
-        const ScopedTint tint(context, m_hoverTint, m_hovered != 0 && HasHoverTint(m_hoverTint));
+        const ScopedTint tint(context, m_hoverTint, ShowsHoverTint());
         DrawImageWithEndCap(context, m_background, m_rect, m_endCapWidth);
     }
     if (m_itemCount > 0) {

@@ -273,7 +273,7 @@ void CCMenuSelectorEx::DrawContent(CCDrawContext* context)
     }
     m_needsRedraw = 0;
     if (m_background != nullptr) {
-        const ScopedTint tint(context, m_hoverTint, m_hovered != 0 && HasHoverTint(m_hoverTint));
+        const ScopedTint tint(context, m_hoverTint, ShowsHoverTint());
         DrawImageWithEndCap(context, m_background, m_rect, m_endCapWidth);
     }
     if (const char* text = FindText(m_value, true)) {

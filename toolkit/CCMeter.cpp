@@ -47,6 +47,11 @@ bool CCMeter::OnControlMessage(CCMsg* msg)
     return true;
 }
 
+CCRect CCMeter::OpaqueBackgroundRect() const
+{
+    return m_enabled != 0 ? CControl::OpaqueBackgroundRect() : CCRect{};
+}
+
 void CCMeter::DrawContent(CCDrawContext* context)
 {
     if (context == nullptr || m_enabled == 0) {

@@ -23,6 +23,8 @@ public:
 
     bool OnControlMessage(CCMsg* msg) override;
     void DrawContent(CCDrawContext* context) override;
+    // Empty while disabled: a disabled meter draws nothing, not even its background.
+    CCRect OpaqueBackgroundRect() const override;
 
     CCBitmap* m_fillImage = nullptr;
     std::uint8_t m_horizontal = 0;

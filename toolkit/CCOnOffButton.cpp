@@ -42,8 +42,38 @@ void CCOnOffButton::OnEnabledChanged(bool enabled)
 {
     if (!enabled) {
         m_hovering = 0;
+        EndPress();
         Invalidate(false);
     }
+}
+
+void CCOnOffButton::OnVisibilityChanged(bool visible)
+{
+    if (!visible) {
+        EndPress();
+    }
+}
+
+void CCOnOffButton::SetShown(bool shown)
+{
+    CControl::SetShown(shown);
+    if (!shown) {
+        EndPress();
+    }
+}
+
+void CCOnOffButton::EndPress()
+{
+    if (m_pressed == 0) {
+        return;
+    }
+    // Otherwise the button would stay pressed and take the next release anywhere on the page.
+    m_pressed = 0;
+    m_hovering = 0;
+    if (m_mode == kButtonHold) {
+        SetValue(0, true, true, false);
+    }
+    RequestRedraw();
 }
 
 std::int32_t CCOnOffButton::CursorAt(const CCPoint&)

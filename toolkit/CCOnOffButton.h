@@ -15,7 +15,9 @@ inline constexpr std::int32_t kButtonPulseHover = 4;  // as a pulse, showing the
 
 // An image button: one frame of a strip per state, changing its value on a click. While pressed
 // it shows the strip's last frame. No capture is needed: a pressed button takes the release
-// wherever it lands, since the tree offers every unhandled mouse message to every object.
+// wherever it lands, since the tree offers every unhandled mouse message to every object. A
+// button disabled, hidden or taken out of the tree while pressed hears no release, so its press
+// ends there without acting (a hold button reports its 0 as a release would).
 class CCOnOffButton : public CControl {
 public:
     // The rect is one frame at the origin; it stays empty when the strip does not load.
@@ -25,6 +27,8 @@ public:
     ~CCOnOffButton() override;
 
     void OnEnabledChanged(bool enabled) override;
+    void OnVisibilityChanged(bool visible) override;
+    void SetShown(bool shown) override;
     std::int32_t CursorAt(const CCPoint& point) override;
     bool OnControlMessage(CCMsg* msg) override;
     bool OnControlMouse(CCMouseMsg* msg) override;
@@ -47,4 +51,5 @@ private:
     bool TracksHover() const;
     void RequestRedraw();
     void Release();
+    void EndPress();
 };

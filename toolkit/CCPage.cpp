@@ -1,5 +1,6 @@
 #include "toolkit/CCPage.h"
 
+#include "toolkit/CCBitmap.h"
 #include "toolkit/CCBitmapManager.h"
 #include "toolkit/CCDrawContext.h"
 #include "toolkit/Toolkit.h"
@@ -28,4 +29,12 @@ void CCPage::Draw(CCDrawContext* context)
         context->DrawBitmap(m_background, CCPoint{0, 0}, CCPoint{0, 0}, CCSize{0, 0});
     }
     DrawPage(context);
+}
+
+CCRect CCPage::OpaqueBackgroundRect() const
+{
+    if (m_background == nullptr || m_background->HasAlpha()) {
+        return {};
+    }
+    return m_rect.Intersection({0, 0, m_background->Width(), m_background->Height()});
 }

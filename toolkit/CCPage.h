@@ -13,6 +13,8 @@ public:
 
     void OnMoved() override;
     void Draw(CCDrawContext* context) override;
+    // The background lies at the window's origin.
+    CCRect OpaqueBackgroundRect() const override;
 
     // Creates the page's children.
     virtual void Build() {}

@@ -23,6 +23,12 @@ std::uint8_t MultiplyAlpha(std::uint32_t a, std::uint32_t b)
     return static_cast<std::uint8_t>(a * b / 255);
 }
 
+bool Covers(const CCRect& outer, const CCRect& inner)
+{
+    return !outer.IsEmpty() && outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
 // The font every object starts with; none while the font system is not running, so that a
 // tree built without it does not pile up fonts that have no face.
 CCFont* DefaultObjectFont()
@@ -133,11 +139,13 @@ CCPageObject* CCPageObject::RemoveChild(CCPageObject* object)
         if (CCPageManager* manager = GetManager()) {
             manager->ForgetObject(object);
         }
+        // Still linked, so that what the subtree does on leaving (a pressed hold button reporting
+        // its release) reaches the ancestors.
+        object->SetShown(false);
         if (!Unlink(object)) {
             return nullptr;
         }
         OffsetSubtree(object, -m_rect.left, -m_rect.top);
-        object->SetShown(false);
         ComputeChildOverlaps();
         return object;
     }
@@ -505,6 +513,15 @@ void CCPageObject::DrawSubtree(CCDrawContext* context, bool withChildren)
     context->PopClip();
 }
 
+CCRect CCPageObject::OpaqueBackgroundRect() const
+{
+    if (m_background == nullptr || m_background->HasAlpha()) {
+        return {};
+    }
+    return m_rect.Intersection(
+        {m_rect.left, m_rect.top, m_rect.left + m_background->Width(), m_rect.top + m_background->Height()});
+}
+
 void CCPageObject::DrawWithBackground(CCDrawContext* context, CCPageObject* object)
 {
     if (context == nullptr || object == nullptr) {
@@ -521,12 +538,14 @@ void CCPageObject::DrawWithBackground(CCDrawContext* context, CCPageObject* obje
         chain[count++] = o;
     }
     if (drawable) {
-        // The deepest fully opaque member with an opaque background paints the whole rect, so
-        // nothing above it needs drawing.
+        // The deepest fully opaque member whose opaque background covers the whole repainted
+        // part paints every pixel of it, so nothing above it needs drawing. A background smaller
+        // than what is repainted (a box wider than its image) would leave old pixels beside it.
+        const CCRect repainted = context->m_clipRect;
         int start = count - 1;
         if (entryAlpha == 255) {
             for (int i = count - 1; i >= 0 && chain[i]->m_alpha == 255; --i) {
-                if (chain[i]->m_background != nullptr && !chain[i]->m_background->HasAlpha()) {
+                if (Covers(chain[i]->OpaqueBackgroundRect(), repainted)) {
                     start = i;
                 }
             }

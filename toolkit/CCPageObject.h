@@ -58,6 +58,10 @@ public:
     // it, else everything inside the clip.
     virtual void Redraw(CCDrawContext* context, CCPageObject* object);
     virtual void ModifyGroupBits(std::uint16_t set, std::uint16_t clear);
+    // Where Draw is sure to paint opaque pixels of the object's background: the background at the
+    // rect's top-left, cut to the rect, when it has no alpha channel; empty otherwise. A repaint
+    // over the background starts at an object only where this covers what is repainted.
+    virtual CCRect OpaqueBackgroundRect() const;
     // A cursor code; 0 is the arrow.
     virtual std::int32_t CursorAt(const CCPoint& /*point*/) { return 0; }
     virtual CCFont* GetFont() { return m_font; }
@@ -106,7 +110,8 @@ public:
     // their alphas.
     void DrawSubtree(CCDrawContext* context, bool withChildren);
     // Repaints the object over the part of its ancestors behind it: the same pixels as a full
-    // redraw as long as it overlaps no sibling and the chain's start paints its whole rect.
+    // redraw as long as it overlaps no sibling. The chain starts at its deepest fully opaque
+    // member whose opaque background covers the whole repainted part, else at its top.
     static void DrawWithBackground(CCDrawContext* context, CCPageObject* object);
     // True when repainting the object alone could miss a sibling lying over or under it.
     static bool RepaintNeedsWholeTree(const CCPageObject* object);

@@ -26,6 +26,46 @@ void CCTextButton::SetText(const char* text)
     Invalidate(true);
 }
 
+void CCTextButton::OnEnabledChanged(bool enabled)
+{
+    if (!enabled) {
+        EndPress();
+        if (m_hovering != 0) {
+            m_hovering = 0;
+            Invalidate(true);
+        }
+    }
+}
+
+void CCTextButton::OnVisibilityChanged(bool visible)
+{
+    if (!visible) {
+        EndPress();
+    }
+}
+
+void CCTextButton::SetShown(bool shown)
+{
+    CControl::SetShown(shown);
+    if (!shown) {
+        EndPress();
+    }
+}
+
+void CCTextButton::EndPress()
+{
+    if (m_pressed == 0) {
+        return;
+    }
+    m_pressed = 0;
+    m_hovering = 0;
+    if (m_toggle != 0) {
+        Invalidate(true);
+    } else {
+        SetValue(0, true, true, false);
+    }
+}
+
 std::int32_t CCTextButton::CursorAt(const CCPoint&)
 {
     return kCursorPointingHand;

@@ -9,7 +9,9 @@
 // A button drawn as a text label over an optional background image, with fonts of its own for
 // the hovered and the pressed looks. Momentary by default: a click reports 1 on the press, 0 on
 // the release and 1 again for the click, and ends at 0 without reporting it. In toggle mode a
-// click inside reports the new value once, at the release.
+// click inside reports the new value once, at the release. A button disabled, hidden or taken out
+// of the tree while pressed ends its press without a click (a momentary one reports its 0 as a
+// release outside would); disabled, it also drops its hover look.
 class CCTextButton : public CControl {
 public:
     // The fonts are not owned; a given font becomes the object's font.
@@ -23,6 +25,9 @@ public:
     void SetPressedFont(CCFont* font) { m_pressedFont = font; }
     void SetToggleMode(bool on) { m_toggle = on ? 1 : 0; }
 
+    void OnEnabledChanged(bool enabled) override;
+    void OnVisibilityChanged(bool visible) override;
+    void SetShown(bool shown) override;
     std::int32_t CursorAt(const CCPoint& point) override;
     bool OnControlMessage(CCMsg* msg) override;
     bool OnControlMouse(CCMouseMsg* msg) override;
@@ -39,4 +44,7 @@ public:
     std::uint8_t m_pressed = 0;
     std::uint8_t m_hovering = 0;
     std::uint8_t m_toggle = 0;
+
+private:
+    void EndPress();
 };

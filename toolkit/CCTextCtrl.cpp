@@ -157,7 +157,7 @@ void CCTextCtrl::DrawContent(CCDrawContext* context)
         return;
     }
     if (m_background != nullptr) {
-        const ScopedTint tint(context, m_hoverTint, m_hovered != 0 && HasHoverTint(m_hoverTint));
+        const ScopedTint tint(context, m_hoverTint, ShowsHoverTint());
         DrawImageWithEndCap(context, m_background, m_rect, m_endCapWidth);
     }
     if (CCFont* font = GetFont()) {

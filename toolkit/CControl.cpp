@@ -13,6 +13,7 @@
 #include "toolkit/CCPreferenceManager.h"
 #include "toolkit/CCTextCtrl.h"
 #include "toolkit/CDevProcess.h"
+#include "toolkit/HoverTint.h"
 #include "toolkit/NumberText.h"
 #include "toolkit/ParameterTable.h"
 #include "toolkit/SaturatingCast.h"
@@ -268,9 +269,18 @@ void CControl::SetValueFromText(std::int32_t, const char* text, bool convert)
 
 void CControl::AttachTextCtrl(CCTextCtrl* box)
 {
+    // One box, one owner: a pairing left half in place would outlive whichever of the two goes
+    // first.
+    if (m_textCtrl != nullptr && m_textCtrl != box && m_textCtrl->m_ownerControl == this) {
+        m_textCtrl->m_ownerControl = nullptr;
+    }
     m_textCtrl = box;
     if (box == nullptr) {
         return;
+    }
+    CControl* previousOwner = box->m_ownerControl;
+    if (previousOwner != nullptr && previousOwner != this && previousOwner->m_textCtrl == box) {
+        previousOwner->m_textCtrl = nullptr;
     }
     box->m_ownerControl = this;
     if (ParameterTable* table = GetParameterTable()) {
@@ -376,10 +386,19 @@ bool CControl::HitTest(const CCPoint& point)
 
 void CControl::SetEnabled(bool enabled, std::uint8_t alpha)
 {
+    const bool tinted = ShowsHoverTint();
     CCPageObject::SetEnabled(enabled, alpha);
+    if (tinted && !ShowsHoverTint()) {
+        Invalidate(true);
+    }
     if (m_textCtrl != nullptr) {
         m_textCtrl->SetEnabled(enabled, alpha);
     }
+}
+
+bool CControl::ShowsHoverTint() const
+{
+    return m_hovered != 0 && m_enabled != 0 && HasHoverTint(m_hoverTint);
 }
 
 void CControl::SetShown(bool shown)

@@ -61,6 +61,8 @@ public:
     virtual bool NeedsRedraw() { return false; }
 
     void SetRange(std::int32_t min, std::int32_t max);
+    // Pairs the box with this control, ending both this control's previous pairing and the box's
+    // (null only ends this control's).
     void AttachTextCtrl(CCTextCtrl* box);
     std::int32_t NormalisedToValue(float normalised) const;
     void ApplyValue(std::int32_t value, float floatValue, bool notify, bool redraw, bool objectOnly, bool forced);
@@ -73,6 +75,10 @@ public:
     bool TakeSetValue(CCMsg* msg, bool objectOnly);
     // Applies the stored value again without notify or redraw, clamping one given outside the range.
     void ResyncValue();
+
+    // The hover tint is drawn while the pointer is over the control, the control is enabled and a
+    // tint is set; a disabled control follows the hover without showing it.
+    bool ShowsHoverTint() const;
 
     std::int32_t GetValue() const { return m_value; }
     std::int32_t GetMin() const { return m_min; }

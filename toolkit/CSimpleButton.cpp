@@ -28,6 +28,6 @@ void CSimpleButton::DrawContent(CCDrawContext* context)
     if (context == nullptr || !IsVisibleAndShown() || m_strip == nullptr) {
         return;
     }
-    const ScopedTint tint(context, m_hoverTint, m_hovered != 0 && HasHoverTint(m_hoverTint));
+    const ScopedTint tint(context, m_hoverTint, ShowsHoverTint());
     context->DrawStripFrame(m_strip, {m_rect.left, m_rect.top}, m_value != 0 ? 1 : 0);
 }

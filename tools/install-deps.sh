@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libgtk-3-dev libhidapi-dev libudev-dev libfreetype-dev libcairo2-dev libpixman-1-dev
+  libgtk-3-dev libhidapi-dev libudev-dev libfreetype-dev libcairo2-dev libpixman-1-dev libx11-dev libxfixes-dev
   xvfb xauth xdotool x11-xkb-utils
   fonts-dejavu-core fonts-dejavu-extra fonts-roboto-unhinted
   clang libclang-rt-14-dev

@@ -19,7 +19,9 @@ struct DesktopProgram {
     std::function<void()> runEnded;
 };
 
-// The editor on the desktop: a second launch leaves the running one as it is and returns 0; GTK
-// on X11 with its desktop services and the cairo path rasteriser; then the whole run. The pedal
-// link's backend is the caller's, in place before and after. Returns the exit status.
+// The editor on the desktop. Termination signals are quit requests from the first moment on; a
+// quit asked for before the window exists ends the run without one. A second launch asks the
+// running editor to present its window and returns 0. Then GTK on X11 with its desktop services
+// and the cairo path rasteriser, and the whole run. The pedal link's backend is the caller's, in
+// place before and after. Returns the exit status.
 int RunDesktopProgram(int argc, char** argv, const DesktopProgram& program);

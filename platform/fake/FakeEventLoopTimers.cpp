@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/BlockingOperation.h"
 #include "platform/ModalDepth.h"
 
 namespace platform {
@@ -102,7 +103,8 @@ void FakeEventLoopTimers::FireDue(std::uint32_t now)
             const std::uint32_t late = now - t->dueMs;
             t->dueMs += (late / t->intervalMs + 1) * t->intervalMs;
         }
-        if (InModalLoop()) {
+        // A real event loop runs nothing while a modal loop or a blocking operation holds it.
+        if (InModalLoop() || InBlockingOperation()) {
             ++m_dropped;
             continue;
         }

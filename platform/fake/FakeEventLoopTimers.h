@@ -11,9 +11,10 @@ namespace platform {
 
 // Event-loop timers on virtual time. A timer fires when the fake clock reaches its due time;
 // RunFor walks the clock from one due time to the next, so every callback sees the time it was
-// due at, as a running event loop would. Firings are dropped while the modal depth is above zero,
-// and a clock that jumps past several periods of a repeating timer fires it once, as the GLib
-// backend does. Installs itself as the process timers for its lifetime.
+// due at, as a running event loop would. Firings are dropped while the modal depth is above zero
+// or a blocking operation holds the main thread, and a clock that jumps past several periods of a
+// repeating timer fires it once, as the GLib backend does. Installs itself as the process timers
+// for its lifetime.
 class FakeEventLoopTimers final : public EventLoopTimers {
 public:
     explicit FakeEventLoopTimers(FakeClock& clock);

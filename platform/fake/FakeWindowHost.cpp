@@ -69,6 +69,13 @@ void FakeWindowHost::BringToFront()
     }
 }
 
+void FakeWindowHost::Present(const std::string& startupId)
+{
+    if (m_exists) {
+        m_presents.push_back(startupId);
+    }
+}
+
 void FakeWindowHost::Iconify()
 {
     if (m_exists) {

@@ -42,6 +42,7 @@ public:
     void SetResizable(bool on) override;
     void Show() override;
     void BringToFront() override;
+    void Present(const std::string& startupId) override;
     void Iconify() override;
     void SetKeepAbove(bool on) override;
     void Move(std::int32_t left, std::int32_t top) override;
@@ -76,6 +77,8 @@ public:
     int DisposeCalls() const { return m_disposeCalls; }
     int ShowCalls() const { return m_showCalls; }
     int BringToFrontCalls() const { return m_frontCalls; }
+    // The startup ids of the presents, in order.
+    const std::vector<std::string>& Presents() const { return m_presents; }
     int IconifyCalls() const { return m_iconifyCalls; }
     int DragStarts() const { return m_dragStarts; }
     bool CloseBox() const { return m_closeBox; }
@@ -110,6 +113,7 @@ private:
     std::vector<Point> m_resizes;
     std::vector<bool> m_keepAbove;
     std::vector<PostedRecord> m_postedLog;
+    std::vector<std::string> m_presents;
     int m_createCalls = 0;
     int m_disposeCalls = 0;
     int m_showCalls = 0;

@@ -9,7 +9,7 @@ namespace platform {
 
 // Named GDK cursors on the main window's drawing surface. Hiding is a seat grab on that surface
 // with a blank cursor, so the pointer is invisible everywhere and every pointer event comes to
-// the window while a knob is dragged. Main thread only.
+// the page while a knob is dragged. Main thread only.
 class GdkCursorHost final : public CursorHost {
 public:
     GdkCursorHost() = default;
@@ -18,8 +18,10 @@ public:
     GdkCursorHost(const GdkCursorHost&) = delete;
     GdkCursorHost& operator=(const GdkCursorHost&) = delete;
 
-    // The window whose pointer changes; null while there is none, or once it is destroyed. Not
-    // owned. Changing it ends a hide.
+    // The window whose pointer changes and which a hide grabs for: the GdkWindow of the widget
+    // that takes the page's pointer input (a grab delivers events to the widget owning the
+    // window, and a top-level GtkWindow passes none on). Null while there is none, or once it is
+    // destroyed. Not owned. Changing it ends a hide.
     void SetWindow(GdkWindow* window);
     void SetShape(CursorShape shape) override;
     void Hide() override;

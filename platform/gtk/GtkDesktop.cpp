@@ -35,8 +35,10 @@ GtkDesktop::~GtkDesktop()
 
 void GtkDesktop::ShowCursorsIn(const GtkWindowHost& window)
 {
-    GtkWidget* native = window.NativeWindow();
-    m_cursors.SetWindow(native != nullptr ? gtk_widget_get_window(native) : nullptr);
+    // The page's own window, not the top-level one: a grab on the top-level would send every move
+    // and release of a knob drag to the GtkWindow, which hands none of them on to the page.
+    GtkWidget* area = window.DrawingArea();
+    m_cursors.SetWindow(area != nullptr ? gtk_widget_get_window(area) : nullptr);
 }
 
 }  // namespace platform

@@ -21,7 +21,8 @@ public:
     GtkDesktop(const GtkDesktop&) = delete;
     GtkDesktop& operator=(const GtkDesktop&) = delete;
 
-    // The pointer shapes go to this window from now on (it must be on the screen).
+    // The pointer shapes and the hidden pointer's grab go to this window's page (its drawing
+    // area) from now on; the window must be on the screen.
     void ShowCursorsIn(const GtkWindowHost& window);
 
 private:

@@ -8,8 +8,9 @@ struct _GMainLoop;
 
 namespace platform {
 
-// The application event loop on GLib's main loop. SIGTERM, SIGINT and SIGHUP become quit requests;
-// one that waits for a modal call goes on when the modal depth falls back to zero.
+// The application event loop on GLib's main loop. SIGTERM, SIGINT and SIGHUP become quit requests
+// from construction on (GTK need not be started yet) until destruction; one that waits for a modal
+// call goes on when the modal depth falls back to zero.
 class GtkEventLoop final : public EventLoop {
 public:
     GtkEventLoop();
@@ -22,6 +23,8 @@ public:
 
     // Dispatches whatever is ready, without waiting.
     void RunPendingEvents();
+    // Quit() came and no Run() has taken it up yet.
+    bool QuitAsked() const { return m_quitAsked; }
 
 protected:
     void ScheduleQuitService() override;

@@ -218,6 +218,25 @@ void GtkWindowHost::BringToFront()
     }
 }
 
+void GtkWindowHost::Present(const std::string& startupId)
+{
+    if (m_window == nullptr) {
+        return;
+    }
+    GdkDisplay* display = gtk_widget_get_display(m_window);
+    const bool withId = !startupId.empty() && GDK_IS_X11_DISPLAY(display);
+    if (withId) {
+        // The launch's time stamp goes with the request, so that focus-stealing prevention sees
+        // the user's click, and the launch's busy cursor ends.
+        gdk_x11_display_set_startup_notification_id(display, startupId.c_str());
+    }
+    gtk_window_present(GTK_WINDOW(m_window));
+    if (withId) {
+        // Completes (and forgets) the display's startup id, the one just set.
+        gdk_notify_startup_complete();
+    }
+}
+
 void GtkWindowHost::Iconify()
 {
     if (m_window != nullptr) {

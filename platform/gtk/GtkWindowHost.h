@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <shared_mutex>
+#include <string>
 
 #include "platform/InputTranslator.h"
 #include "platform/WindowHost.h"
@@ -34,6 +35,7 @@ public:
     void SetResizable(bool on) override;
     void Show() override;
     void BringToFront() override;
+    void Present(const std::string& startupId) override;
     void Iconify() override;
     void SetKeepAbove(bool on) override;
     void Move(std::int32_t left, std::int32_t top) override;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,7 +15,9 @@
 #include "editor/CAudioEffect.h"
 #include "editor/CBackPage.h"
 #include "editor/CCEditor.h"
+#include "platform/DataFolder.h"
 #include "platform/ModalDepth.h"
+#include "platform/fake/FakeAlertHost.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeEventLoop.h"
 #include "platform/fake/FakeEventLoopTimers.h"
@@ -208,9 +213,39 @@ TEST_F(MainWindowTest, TheCloseMessageAndActivationWaitWhileAModalCallRuns)
         platform::WindowEvent activated;
         activated.kind = platform::WindowEventKind::kActivated;
         roadHost.Deliver(activated);
-        EXPECT_GT(roadHost.BringToFrontCalls(), fronts) << int(kind) << ": activation raises it once no modal call runs";
+        EXPECT_GT(roadHost.BringToFrontCalls(), fronts) << int(kind) << ": once no modal call runs, activation raises";
         roadPanel.reset();
     }
+}
+
+TEST_F(MainWindowTest, ALaunchOfTheRunningProgramPresentsTheWindowOnceNoModalCallRuns)
+{
+    OpenPanel();
+    panel->OnReopenApplication("launcher/Kalmor-1_TIME42");
+    EXPECT_TRUE(host.Presents().empty()) << "presented after the current event, not inside it";
+    {
+        platform::ModalScope modal;
+        loop.RunPending();
+        EXPECT_TRUE(host.Presents().empty()) << "presented over an alert";
+    }
+    loop.RunPending();
+    EXPECT_EQ(host.Presents(), std::vector<std::string>{"launcher/Kalmor-1_TIME42"});
+    panel->OnReopenApplication("");
+    loop.RunPending();
+    EXPECT_EQ(host.Presents(), (std::vector<std::string>{"launcher/Kalmor-1_TIME42", ""}));
+    EXPECT_EQ(loop.QuitCalls(), 0);
+    EXPECT_NE(Editor().m_offscreen, nullptr);
+
+    // Without a window there is nothing to present, and nothing waits for one.
+    platform::FakeEventLoop bareLoop;
+    platform::FakeWindowHost bare(bareLoop);
+    bare.FailCreate(true);
+    CMacPanel windowless(bare, bareLoop);
+    windowless.Open();
+    windowless.OnReopenApplication("x");
+    bareLoop.RunPending();
+    EXPECT_TRUE(bare.Presents().empty());
+    EXPECT_EQ(bareLoop.PendingTasks(), 0u);
 }
 
 TEST_F(MainWindowTest, AMessageOtherThanTheCloseIsHandedToTheEditor)
@@ -275,6 +310,71 @@ TEST_F(MainWindowTest, TheWholeRunSetsUpAndTearsDownInOrder)
     EXPECT_EQ(loop.QuitCalls(), 1);
     EXPECT_FALSE(host.Exists());
     EXPECT_TRUE(SavedPosition().has_value());
+    // The fixture's own set-up still holds the toolkit.
+    EXPECT_NE(GetBitmapManager(), nullptr);
+}
+
+TEST_F(MainWindowTest, MissingOrDamagedImagesAreSaidAndTheRunEndsWithStatusOneBeforeAWindowOpens)
+{
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(platform::GetDataFolder()) / "Kalmor.dat";
+    ASSERT_TRUE(fs::exists(built)) << "the build's data folder";
+    const std::uintmax_t packSize = fs::file_size(built);
+    const fs::path root = fs::path(testing::TempDir()) / "kalmor-images";
+    fs::remove_all(root);
+
+    // Each case makes its folder; the packs, where there are any, are copies of the build's.
+    const struct {
+        const char* name;
+        std::function<fs::path()> make;
+    } cases[] = {
+        {"an empty folder", [&] { fs::create_directories(root / "empty"); return root / "empty"; }},
+        {"a folder that does not exist", [&] { return root / "nowhere"; }},
+        {"a pack cut in its index",
+         [&] {
+             fs::create_directories(root / "index");
+             fs::copy_file(built, root / "index" / "Kalmor.dat");
+             fs::resize_file(root / "index" / "Kalmor.dat", 10);
+             return root / "index";
+         }},
+        {"a pack cut in its last record",
+         [&] {
+             fs::create_directories(root / "record");
+             fs::copy_file(built, root / "record" / "Kalmor.dat");
+             fs::resize_file(root / "record" / "Kalmor.dat", packSize - 1);
+             return root / "record";
+         }},
+    };
+    const char* previous = std::getenv("KALMOR_DATA_DIR");
+    const std::string saved = previous != nullptr ? previous : "";
+    platform::FakeUserFolders folders(testing::TempDir() + "kalmor-support");
+    for (const auto& c : cases) {
+        const std::string folder = c.make().string();
+        setenv("KALMOR_DATA_DIR", folder.c_str(), 1);
+        platform::FakeAlertHost alerts;
+        platform::FakeEventLoop runLoop;
+        platform::FakeWindowHost runHost(runLoop);
+        bool shown = false;
+        ApplicationPlatform app;
+        app.loop = &runLoop;
+        app.window = &runHost;
+        app.windowShown = [&](CMacPanel&) { shown = true; };
+        testing::internal::CaptureStderr();
+        const int status = ApplicationMain(app);
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(status, 1) << c.name;
+        EXPECT_NE(said.find(folder), std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": one line";
+        ASSERT_EQ(alerts.Calls().size(), 1u) << c.name;
+        EXPECT_EQ(alerts.Calls()[0].title, "Error!") << c.name;
+        EXPECT_NE(alerts.Calls()[0].message.find(folder), std::string::npos) << c.name << ": " << alerts.Calls()[0].message;
+        EXPECT_FALSE(shown) << c.name;
+        EXPECT_TRUE(runHost.Titles().empty()) << c.name << ": no window was made";
+        EXPECT_EQ(runLoop.QuitCalls(), 0) << c.name << ": the loop never ran";
+    }
+    setenv("KALMOR_DATA_DIR", saved.c_str(), 1);
+    fs::remove_all(root);
     // The fixture's own set-up still holds the toolkit.
     EXPECT_NE(GetBitmapManager(), nullptr);
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/CBackPage.h"
 #include "platform/Clock.h"
 #include "platform/ModalDepth.h"
 #include "platform/PointerDelta.h"
@@ -20,6 +21,7 @@
 #include "platform/gtk/GtkStartup.h"
 #include "platform/gtk/GtkWindowHost.h"
 #include "tests/display/DisplayTestHelpers.h"
+#include "toolkit/CCMenuSelectorEx.h"
 
 namespace {
 
@@ -161,7 +163,11 @@ struct PressOpensMenu : platform::WindowEventHandler {
             return false;
         }
         pressed = true;
-        choice = menus.Show(tree, anchor);
+        if (instead) {
+            instead();
+        } else {
+            choice = menus.Show(tree, anchor);
+        }
         return true;
     }
 
@@ -187,6 +193,8 @@ struct PressOpensMenu : platform::WindowEventHandler {
     platform::PopupAnchor anchor;
     bool pressed = false;
     std::optional<platform::PopupMenuChoice> choice;
+    // Run on the press in place of showing the tree, as a control that opens its own menu.
+    std::function<void()> instead;
 };
 
 GtkWidget* NthItem(GtkMenuShell* shell, guint n)
@@ -235,6 +243,59 @@ TEST_F(ControlPlatformOnDisplay, PopupMenuRunsUntilAChoiceOrACancel)
         EXPECT_TRUE(user.firstHasSubmenu);
         EXPECT_EQ(gtk_menu_get_for_attach_widget(host->DrawingArea()), nullptr) << "the menu is gone";
     }
+}
+
+// The page's nested menus, as their selectors open them: the item the user activates in GTK is the
+// one whose id the selector takes.
+TEST_F(ControlPlatformOnDisplay, NestedSelectorMenusGiveTheIdOfTheItemActivated)
+{
+    platform::GtkPopupMenuHost menus(*host);
+    platform::PopupMenuHost* previous = platform::SetPopupMenuHost(&menus);
+    struct Case {
+        const char* name;
+        std::function<void(CCMenuSelectorEx*)> fill;
+        int topItem;  // 0-based, as GTK lists them
+        int subItem;  // -1: the top item itself
+        std::int32_t id;
+    };
+    const Case cases[] = {
+        {"program OFF", &CBackPage::FillProgramMenu, 0, -1, 0},
+        {"program 1", &CBackPage::FillProgramMenu, 1, 0, 1},
+        {"program 128", &CBackPage::FillProgramMenu, 8, 15, 128},
+        {"controller Off", [](CCMenuSelectorEx* m) { CBackPage::FillControllerMenu(m, true, false, "Off"); }, 0, -1, 0},
+        {"controller 39", [](CCMenuSelectorEx* m) { CBackPage::FillControllerMenu(m, true, false, "Off"); }, 2, 7, 40},
+        {"controller 127", [](CCMenuSelectorEx* m) { CBackPage::FillControllerMenu(m, true, false, "Off"); }, 4, 31, 128},
+        {"controller 64 without Off", [](CCMenuSelectorEx* m) { CBackPage::FillControllerMenu(m, false, false, nullptr); },
+         2, 0, 64},
+    };
+    for (const Case& c : cases) {
+        CCMenuSelectorEx selector(2, CCRect{20, 30, 80, 46}, 0, 0, 0, nullptr, 0);
+        c.fill(&selector);
+        MenuUser user(host->DrawingArea(), [&c](GtkMenuShell* top) {
+            GtkWidget* item = NthItem(top, static_cast<guint>(c.topItem));
+            if (c.subItem < 0) {
+                gtk_menu_shell_activate_item(top, item, TRUE);
+                return;
+            }
+            GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item));
+            ASSERT_NE(sub, nullptr) << c.name;
+            gtk_menu_shell_deactivate(top);
+            gtk_widget_activate(NthItem(GTK_MENU_SHELL(sub), static_cast<guint>(c.subItem)));
+        });
+        g_timeout_add(50, &MenuUser::Run, &user);
+        const platform::PopupAnchor anchor{{20, 30, 80, 46}, 0, 0};
+        PressOpensMenu press(*host, menus, platform::PopupMenuTree{}, anchor);
+        std::int32_t chosen = -2;
+        press.instead = [&] {
+            CCMouseMsg msg;
+            msg.m_x = 22;
+            msg.m_y = 32;
+            chosen = selector.Popup(&msg);
+        };
+        press.Press();
+        EXPECT_EQ(chosen, c.id) << c.name;
+    }
+    platform::SetPopupMenuHost(previous);
 }
 
 TEST_F(ControlPlatformOnDisplay, PopupMenuWithoutAWindowChoosesNothing)

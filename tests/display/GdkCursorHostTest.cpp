@@ -1,10 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/CursorHost.h"
+#include "platform/WindowEvent.h"
 #include "platform/gtk/GdkCursorHost.h"
+#include "platform/gtk/GtkDesktop.h"
+#include "platform/gtk/GtkEventLoop.h"
+#include "platform/gtk/GtkStartup.h"
+#include "platform/gtk/GtkWindowHost.h"
+#include "tests/display/DisplayTestHelpers.h"
 
 namespace {
+
+using platform::WindowEvent;
+using platform::WindowEventKind;
 
 TEST(GdkCursorHostTest, ShapesBecomeCursorsOfTheWindow)
 {
@@ -31,6 +47,96 @@ TEST(GdkCursorHostTest, ShapesBecomeCursorsOfTheWindow)
 
     host.SetWindow(nullptr);
     gtk_widget_destroy(window);
+}
+
+// The page's pointer input as the program wires it: the desktop services (the cursor host among
+// them) pointed at the shown main window, and the page listening on the window host.
+class DesktopPointerOnDisplay : public ::testing::Test, public platform::WindowEventHandler {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(platform::StartGtk(nullptr, nullptr)); }
+
+    void SetUp() override
+    {
+        alarm(60);  // a hang fails the run instead of blocking it
+        desktop = std::make_unique<platform::GtkDesktop>();
+        window = std::make_unique<platform::GtkWindowHost>(loop);
+        ASSERT_TRUE(window->Create("Kalmor pointer", 320, 240));
+        window->SetResizable(false);
+        window->AddEventHandler(this);
+        window->Move(50, 60);
+        window->Show();
+        ASSERT_TRUE(PumpLoopUntil(loop, [&] { return window->IsMapped(); }, 3000));
+        desktop->ShowCursorsIn(*window);
+        PumpLoopUntil(loop, [] { return false; }, 100);
+    }
+
+    void TearDown() override
+    {
+        Shell("xdotool mouseup 1");
+        platform::GetCursorHost().Show();
+        window.reset();
+        desktop.reset();
+        loop.RunPendingEvents();
+        alarm(0);
+    }
+
+    // Takes every press, as a knob does.
+    bool OnWindowEvent(WindowEvent& event) override
+    {
+        events.push_back(event);
+        return event.kind == WindowEventKind::kMouseDown;
+    }
+
+    std::vector<WindowEvent> Of(WindowEventKind kind) const
+    {
+        std::vector<WindowEvent> out;
+        for (const WindowEvent& e : events) {
+            if (e.kind == kind) {
+                out.push_back(e);
+            }
+        }
+        return out;
+    }
+
+    bool PumpUntilSeen(WindowEventKind kind)
+    {
+        return PumpLoopUntil(loop, [&] { return !Of(kind).empty(); }, 3000);
+    }
+
+    platform::GtkEventLoop loop;
+    std::unique_ptr<platform::GtkDesktop> desktop;
+    std::unique_ptr<platform::GtkWindowHost> window;
+    std::vector<WindowEvent> events;
+};
+
+TEST_F(DesktopPointerOnDisplay, WhileTheHiddenPointerDragsAKnobItsMovesAndReleaseReachThePage)
+{
+    Shell("xdotool mousemove 150 160");
+    Shell("xdotool mousedown 1");
+    ASSERT_TRUE(PumpUntilSeen(WindowEventKind::kMouseDown));
+    // The knob hides the pointer on its press.
+    platform::GetCursorHost().Hide();
+    Shell("xdotool mousemove 150 120");
+    EXPECT_TRUE(PumpUntilSeen(WindowEventKind::kMouseDragged)) << "the page hears no move of the drag";
+    Shell("xdotool mouseup 1");
+    ASSERT_TRUE(PumpUntilSeen(WindowEventKind::kMouseUp)) << "the page hears no release: the drag would never end";
+    const WindowEvent up = Of(WindowEventKind::kMouseUp).front();
+    EXPECT_EQ(up.x, 100);
+    EXPECT_EQ(up.y, 60);
+    const std::vector<WindowEvent> drags = Of(WindowEventKind::kMouseDragged);
+    EXPECT_EQ(drags.back().dy, -40);
+    platform::GetCursorHost().Show();
+
+    // A drag that leaves the window: the grab still sends everything to the page.
+    events.clear();
+    Shell("xdotool mousemove 200 200");
+    Shell("xdotool mousedown 1");
+    ASSERT_TRUE(PumpUntilSeen(WindowEventKind::kMouseDown));
+    platform::GetCursorHost().Hide();
+    Shell("xdotool mousemove 700 500");
+    Shell("xdotool mouseup 1");
+    ASSERT_TRUE(PumpUntilSeen(WindowEventKind::kMouseUp));
+    EXPECT_EQ(Of(WindowEventKind::kMouseUp).front().globalX, 700);
 }
 
 }  // namespace

@@ -27,18 +27,19 @@ protected:
 
 TEST_F(BackPageTest, AValueFromAFileTravelsThroughItsControlToThePedal)
 {
-    CControl* brightness = AddControl(92);
-    brightness->m_raw = 1;
+    auto* brightness = dynamic_cast<CControl*>(editor->m_page->FindById(92, true));
+    ASSERT_NE(brightness, nullptr);
     editor->m_page->SetControlValue(92, 40, false);
     EXPECT_EQ(brightness->GetValue(), 40);
     EXPECT_EQ(editor->m_process->GetParameterTable()->GetValue(92), 40.0f);
     EXPECT_EQ(pedal->Parameter({7, 7, 0, 0}).value, 40);
 
-    // A tag no object carries, and one that is no control, change nothing.
+    // A parameter no object carries (p52 and p62 have no control), and an object that is no
+    // control, change nothing.
     bus->ClearTranscript();
-    editor->m_page->SetControlValue(93, 1, false);
-    editor->m_page->AddChild(new CCPageObject(CCRect{0, 0, 5, 5}, nullptr, 94, 0));
-    editor->m_page->SetControlValue(94, 1, false);
+    editor->m_page->SetControlValue(52, 1, false);
+    editor->m_page->AddChild(new CCPageObject(CCRect{0, 0, 5, 5}, nullptr, 62, 0));
+    editor->m_page->SetControlValue(62, 1, false);
     EXPECT_TRUE(bus->Transcript().empty());
 }
 

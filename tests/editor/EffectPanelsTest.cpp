@@ -70,15 +70,14 @@ protected:
                                Page().m_limiterPanel}) {
             std::vector<CCPageObject*> shown;
             for (CCPageObject* o : Descendants(panel)) {
-                const bool lowerSubPanel = o == Page().m_lfoSubPanels[1] || o->GetParent() == Page().m_lfoSubPanels[1];
+                // LFO B's sub-panel ends 1 px below the panel; the divider between the sub-panels is
+                // the tab's divider image, wider than the panel and drawn clipped to it.
                 const CCRect& r = o->GetRect();
-                // The divider between the LFO's sub-panels is the preset tab's divider image, as wide
-                // as the tab: the LFO panel cuts it at its edge.
-                const bool lfoDivider = panel == Page().m_lfoPanel && dynamic_cast<CCPanel*>(o) != nullptr &&
-                                        r.left == panel->GetRect().left + 155 && r.top == panel->GetRect().top + 113;
+                const bool lowerSubPanel = o == Page().m_lfoSubPanels[1] || o->GetParent() == Page().m_lfoSubPanels[1];
+                const bool lfoDivider = o->GetParent() == Page().m_lfoPanel && r.top == panel->GetRect().top + 113;
                 if (!lfoDivider && (!lowerSubPanel || dynamic_cast<CCPanel*>(o) == nullptr)) {
                     EXPECT_TRUE(panel->GetRect().Intersection(r) == r || r.IsEmpty())
-                        << "id " << o->GetId() << " leaves its panel: {" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
+                        << "id " << o->GetId() << " leaves its panel " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
                 }
                 if (IsWorkingControl(o) && ShownIn(o, panel) && !r.IsEmpty()) {
                     shown.push_back(o);

@@ -8,6 +8,7 @@
 
 #include "editor/CBackPage.h"
 #include "pedal/KalmorProcess.h"
+#include "platform/WindowEvent.h"
 #include "tests/editor/EditorFixture.h"
 #include "toolkit/CCPanel.h"
 #include "toolkit/CCStaticTextCtrl.h"
@@ -38,6 +39,39 @@ protected:
         CControl* control = Control(tag);
         ASSERT_NE(control, nullptr) << tag;
         control->SetValue(value, true, true, false);
+    }
+
+    // The user's pointer, through the window's input.
+    static platform::WindowEvent Pointer(platform::WindowEventKind kind, std::int32_t x, std::int32_t y)
+    {
+        platform::WindowEvent e;
+        e.kind = kind;
+        e.x = x;
+        e.y = y;
+        e.globalX = x + 300;
+        e.globalY = y + 200;
+        e.button = platform::kButtonPrimary;
+        e.clickCount = 1;
+        e.overWindow = true;
+        return e;
+    }
+    void Click(std::int32_t x, std::int32_t y)
+    {
+        platform::WindowEvent down = Pointer(platform::WindowEventKind::kMouseDown, x, y);
+        platform::WindowEvent up = Pointer(platform::WindowEventKind::kMouseUp, x, y);
+        editor->OnWindowEvent(down);
+        editor->OnWindowEvent(up);
+    }
+    void Wheel(std::int32_t x, std::int32_t y, std::int32_t notches)
+    {
+        platform::WindowEvent wheel = Pointer(platform::WindowEventKind::kMouseWheel, x, y);
+        wheel.wheelDelta = notches;
+        editor->OnWindowEvent(wheel);
+    }
+    static CCPoint Centre(const CCPageObject* o)
+    {
+        const CCRect& r = o->GetRect();
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
     // Drawn and taking the mouse: the object and every container up to the page visible and shown.

@@ -8,6 +8,8 @@
 #include "editor/CLFOWaveform.h"
 #include "editor/CompressorCurve.h"
 #include "pedal/KalmorProcess.h"
+#include "platform/fake/FakeEditFieldHost.h"
+#include "toolkit/CCPageManager.h"
 #include "tests/editor/PageFixture.h"
 #include "toolkit/CCMenuSelector.h"
 #include "toolkit/CCPanel.h"
@@ -70,6 +72,18 @@ TEST_F(PageReactionsWithoutPedalTest, PresetNumberReadsFactoryOrUserAndOnlyAnUnl
 TEST_F(PageReactionsTest, TheCompressorCurveFollowsTheGateTheCompressorLayersAndTheMorph)
 {
     CompressorCurve* curve = Page().m_compressorCurve;
+    // As read: strength in percent and threshold in decibels, the layers at the pedal's ends.
+    const struct {
+        int entry;
+        std::int16_t strength, threshold;
+    } read[] = {{CompressorCurve::kGateEntry, 60, -60}, {0, 40, -20}, {1, 0, -60}, {2, 100, 0}};
+    for (const auto& r : read) {
+        EXPECT_EQ(curve->m_entries[r.entry].strength, r.strength) << r.entry;
+        EXPECT_EQ(curve->m_entries[r.entry].threshold, r.threshold) << r.entry;
+    }
+    EXPECT_EQ(curve->m_gateOn, 1);
+    EXPECT_EQ(curve->m_compressorOn, 1);
+    EXPECT_EQ(curve->m_morphOn, 0);
     struct Case {
         std::int32_t tag;
         std::int32_t value;
@@ -149,6 +163,10 @@ TEST_F(PageReactionsTest, RiseAndFallStayWithinAHundredTogetherOnThePageThePedal
         {"rise -20: drawn from 0", 55, 50, -20, 50, 0, 50, -50, 150},
         {"fall 130 over rise 10: drawn within 100", 67, 10, 130, 0, 0, 100, -50, 150},
     };
+    for (const CLFOWaveform* waveform : Page().m_lfoWaveforms) {
+        EXPECT_EQ(waveform->m_rise, 25u) << "as read";
+        EXPECT_EQ(waveform->m_fall, 25u);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool rise = c.tag == 55 || c.tag == 66;
@@ -168,22 +186,73 @@ TEST_F(PageReactionsTest, RiseAndFallStayWithinAHundredTogetherOnThePageThePedal
     }
 }
 
-TEST_F(PageReactionsTest, DutyReachesItsLfoAsAPercentage)
+TEST_F(PageReactionsTest, TheWaveformShowsTheDutyOfADutyKnobThePanelShowsAsAPercentage)
 {
+    CLFOWaveform* a = Page().m_lfoWaveforms[0];
+    CLFOWaveform* b = Page().m_lfoWaveforms[1];
+    for (const std::int32_t tag : {57, 141, 192, 68, 152, 203}) {
+        Control(tag)->SetRange(-50, 200);
+    }
+    Set(23, kSourceNone);
+    Set(54, 2);
+    EXPECT_EQ(a->m_duty, 50u) << "the fixed duty the pedal holds";
     struct Case {
         std::int32_t tag;
         std::int32_t value;
-        int lfo;
-        std::uint32_t duty;
+        std::uint32_t shown;
     };
-    const Case cases[] = {{57, 30, 0, 30},  {141, 150, 0, 100}, {192, -10, 0, 0},
-                          {68, 75, 1, 75},  {152, 101, 1, 100}, {203, 5, 1, 5}};
-    for (const Case& c : cases) {
-        Control(c.tag)->SetRange(-50, 200);
+    const Case fixed[] = {{57, 30, 30}, {57, 150, 100}, {57, -10, 0}, {141, 80, 0}, {192, 60, 0}};
+    for (const Case& c : fixed) {
         Set(c.tag, c.value);
-        EXPECT_EQ(Page().m_lfoWaveforms[c.lfo]->m_duty, c.duty) << c.tag << "=" << c.value;
+        EXPECT_EQ(a->m_duty, c.shown) << c.tag << "=" << c.value << " under no control";
     }
-    EXPECT_EQ(Page().m_lfoWaveforms[0]->m_duty, 0u) << "LFO B's duty leaves LFO A alone";
+    // Under a source the end values show: the upper row's, until the user turns the other.
+    Set(23, kSourcePedal);
+    EXPECT_EQ(a->m_duty, 60u);
+    const Case ends[] = {{141, 120, 100}, {141, 20, 20}, {57, 45, 20}, {192, 70, 70}};
+    for (const Case& c : ends) {
+        Set(c.tag, c.value);
+        EXPECT_EQ(a->m_duty, c.shown) << c.tag << "=" << c.value << " under a source";
+    }
+    Set(141, 25);
+    Set(48, 1);
+    EXPECT_EQ(a->m_duty, 25u) << "an unrelated change keeps the end the user turned";
+    // A sine shows no duty knob: its changes wait for a wave that has one.
+    Set(54, 0);
+    Set(192, 90);
+    EXPECT_EQ(a->m_duty, 25u);
+    Set(54, 7);
+    EXPECT_EQ(a->m_duty, 25u);
+
+    // LFO B, hidden until duo.
+    Set(65, 2);
+    Set(68, 10);
+    Set(203, 35);
+    Set(152, -5);
+    EXPECT_EQ(b->m_duty, 50u);
+    Set(46, 1);
+    EXPECT_EQ(b->m_duty, 35u);
+    Set(152, 101);
+    EXPECT_EQ(b->m_duty, 100u);
+    EXPECT_EQ(a->m_duty, 25u) << "LFO B's duty leaves LFO A alone";
+}
+
+// A pedal whose LFO has no control source and LFO A a square wave.
+class DutyAfterReadTest : public PageTest {
+protected:
+    void PreparePedal(sim::SimulatedPedal& p) override
+    {
+        p.SetParameter({5, 2, 1, 0}, {kSourceNone, 0, 0, false});
+        p.SetParameter({6, 2, 9, 0}, {2, 0, 0, false});
+        p.SetParameter({6, 2, 12, 0}, {30, 10, 90, true});
+    }
+};
+
+TEST_F(DutyAfterReadTest, AReadShowsTheFixedDutyNotTheLastEndValueRead)
+{
+    EXPECT_EQ(Control(57)->GetValue(), 30);
+    EXPECT_EQ(Control(57 + 135)->GetValue(), 90);
+    EXPECT_EQ(Page().m_lfoWaveforms[0]->m_duty, 30u);
 }
 
 TEST_F(PageReactionsTest, CurveMenuValuesAreShapesAroundLinear)
@@ -362,6 +431,57 @@ TEST_F(PageLayersTest, GroupsTheModelChangesCountAtOnceAlsoUnderAHidingMask)
     EXPECT_EQ(compressor.count(40), 0u);
     EXPECT_EQ(compressor.count(124) + compressor.count(175), 2u);
     EXPECT_EQ(makeUp->m_textCtrl->m_visible, 0);
+}
+
+// The gate's attack knob and its value box, with the user's typing going through edit fields.
+class ValueBoxOnThePageTest : public PageTest {
+protected:
+    static constexpr sim::ParameterSlot kAttack{6, 0, 2, 0};
+    CControl* Knob() { return Control(36); }
+    void OpenEditor()
+    {
+        const CCPoint box = Centre(Knob()->m_textCtrl);
+        Click(box.x, box.y);
+        ASSERT_NE(editor->m_inlineEditor, nullptr);
+        ASSERT_EQ(fields.OpenCount(), 1u);
+    }
+    void ClickElsewhere() { Click(300, 560); }
+
+    platform::FakeEditFieldHost fields;
+};
+
+TEST_F(ValueBoxOnThePageTest, AnOpenEditorLeftUntouchedDoesNotWriteAnOldValueBack)
+{
+    ASSERT_EQ(Knob()->GetValue(), 10);
+    // The pedal's player turns the knob while the box's editor is open.
+    OpenEditor();
+    EXPECT_EQ(fields.Text(), "0.10");
+    pedal->TurnKnob(kAttack, 40);
+    timers.RunFor(kEditorTickMs);
+    ASSERT_EQ(Knob()->GetValue(), 40);
+    EXPECT_STREQ(Knob()->m_textCtrl->Text(), "0.40");
+    ClickElsewhere();
+    EXPECT_EQ(editor->m_inlineEditor, nullptr);
+    EXPECT_EQ(Knob()->GetValue(), 40);
+    EXPECT_EQ(pedal->Parameter(kAttack).value, 40);
+
+    // The wheel turns it while the editor is open.
+    OpenEditor();
+    const CCPoint knob = Centre(Knob());
+    Wheel(knob.x, knob.y, 1);
+    const std::int32_t wheeled = Knob()->GetValue();
+    ASSERT_NE(wheeled, 40);
+    ClickElsewhere();
+    EXPECT_EQ(Knob()->GetValue(), wheeled);
+    EXPECT_EQ(pedal->Parameter(kAttack).value, wheeled);
+
+    // What the user typed is taken, also when closed by a click.
+    OpenEditor();
+    ASSERT_TRUE(fields.SetText("0.25"));
+    ClickElsewhere();
+    EXPECT_EQ(Knob()->GetValue(), 25);
+    EXPECT_EQ(pedal->Parameter(kAttack).value, 25);
+    EXPECT_STREQ(Knob()->m_textCtrl->Text(), "0.25");
 }
 
 TEST_F(PageReactionsTest, AKnobTurnedOnThePedalMovesOnTheScreenWithinOneTick)

@@ -9,13 +9,18 @@
 #include "editor/CLFOWaveform.h"
 #include "editor/CompressorCurve.h"
 #include "editor/PageArtwork.h"
+#include "platform/fake/FakeAlertHost.h"
 #include "tests/editor/PageFixture.h"
+#include "toolkit/CCBitmapManager.h"
 #include "toolkit/CCMenuSelector.h"
 #include "toolkit/CCMenuSelectorEx.h"
 #include "toolkit/CCMeter.h"
+#include "toolkit/CCModalPanel.h"
 #include "toolkit/CCPanel.h"
 #include "toolkit/CCRadioButton.h"
 #include "toolkit/CCStaticTextCtrl.h"
+#include "toolkit/CCTextCtrl.h"
+#include "toolkit/CSimpleButton.h"
 
 namespace {
 
@@ -132,6 +137,82 @@ TEST_F(PresetTabWithoutPedalTest, ControlsSitWhereThePageGeometryPutsThem)
     // LFO A and B have no knob for p52 and p62.
     EXPECT_EQ(Control(52), nullptr);
     EXPECT_EQ(Control(62), nullptr);
+}
+
+TEST_F(PresetTabWithoutPedalTest, ImagesOfTheTabAndThePanelsSitWhereThePageGeometryPutsThem)
+{
+    // Sizes from the artwork table: buttons 18x20 and 48x18, LED 12x12, value boxes 36x14, the
+    // effect selector's members 112x46, switches 22x20.
+    struct Case {
+        std::int32_t tag;
+        CCRect rect;
+    };
+    const Case controls[] = {
+        {kCmdNextPreset, {36, 71, 54, 91}},      {kCmdPreviousPreset, {36, 97, 54, 117}},
+        {kCmdStore, {178, 100, 226, 118}},       {kCmdDeletePreset, {228, 100, 276, 118}},
+        {kCmdDiscardChanges, {367, 100, 415, 118}}, {12, {539, 106, 575, 120}},
+        {13, {577, 106, 613, 120}},              {kCmdSelectEffect, {36, 311, 596, 357}},
+        {47, {162, 386, 184, 406}},              {46, {162, 410, 184, 430}},
+        {48, {162, 434, 184, 454}},              {49, {162, 458, 184, 478}},
+        {74, {174, 431, 196, 451}},
+    };
+    for (const Case& c : controls) {
+        ASSERT_NE(Control(c.tag), nullptr) << c.tag;
+        EXPECT_EQ(Control(c.tag)->GetRect(), c.rect) << c.tag;
+    }
+    // The discard button takes clicks on its label too.
+    EXPECT_EQ(Control(kCmdDiscardChanges)->m_hitRect, (CCRect{267, 100, 415, 118}));
+    for (std::int32_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const auto* selector = dynamic_cast<CCRadioButton*>(Control(kCmdSelectEffect));
+        EXPECT_EQ(selector->m_members[static_cast<std::size_t>(i)]->GetRect(),
+                  (CCRect{36 + 112 * i, 311, 148 + 112 * i, 357}));
+        EXPECT_EQ(Control(14 + 4 * i)->GetRect(), (CCRect{126 + 112 * i, 323, 148 + 112 * i, 343}));
+        if (i > 0) {
+            EXPECT_EQ(Control(15 + 4 * i)->GetRect(), (CCRect{46 + 112 * i, 330, 116 + 112 * i, 346}));
+        }
+    }
+
+    struct Box {
+        std::int32_t knob;
+        CCRect rect;
+    };
+    const Box boxes[] = {{34, {212, 473, 248, 487}}, {37, {392, 473, 428, 487}}, {173, {183, 473, 219, 487}},
+                         {122, {183, 521, 219, 535}}, {24, {54, 459, 90, 473}},  {45, {54, 527, 90, 541}},
+                         {59, {226, 415, 262, 429}},  {143, {226, 459, 262, 473}}, {203, {536, 531, 572, 545}},
+                         {75, {163, 521, 199, 535}},  {32, {54, 461, 90, 475}}};
+    for (const Box& b : boxes) {
+        ASSERT_NE(Control(b.knob)->m_textCtrl, nullptr) << b.knob;
+        EXPECT_EQ(Control(b.knob)->m_textCtrl->GetRect(), b.rect) << b.knob;
+    }
+
+    // The LFO's envelope and rate and the limiter's envelope have the second value-box image.
+    const struct {
+        std::int32_t knob;
+        std::int32_t image;
+    } images[] = {{24, artwork::kSmallValueBox}, {45, artwork::kSmallValueBox}, {129, artwork::kSmallValueBox},
+                  {32, artwork::kSmallValueBox}, {44, artwork::kValueBox},      {59, artwork::kValueBox},
+                  {50, artwork::kValueBox},      {63, artwork::kValueBox},      {203, artwork::kValueBox},
+                  {34, artwork::kValueBox},      {83, artwork::kValueBox}};
+    for (const auto& i : images) {
+        CCBitmap* expected = GetBitmapManager()->GetBitmap(i.image, true);
+        EXPECT_EQ(Control(i.knob)->m_textCtrl->m_background, expected) << i.knob;
+        GetBitmapManager()->Release(expected);
+    }
+
+    EXPECT_EQ(Page().m_editedLed->GetRect(), (CCRect{368, 81, 380, 93}));
+    EXPECT_NE(FindByRect(&Page(), kTagDisplay, CCRect{362, 65, 462, 81}), nullptr) << "the edited label";
+    EXPECT_NE(FindByRect(&Page(), kIdNone, CCRect{29, 137, 612, 307}), nullptr) << "the curve's frame";
+    EXPECT_NE(FindByRect(&Page(), kIdNone, CCRect{24, 354, 617, 357}), nullptr) << "the divider";
+    EXPECT_EQ(Page().m_compressorCurve->GetRect(), (CCRect{179, 139, 532, 269}));
+    EXPECT_EQ(Page().m_levelMeter->GetRect(), (CCRect{56, 165, 86, 305}));
+    EXPECT_EQ(Page().m_reductionMeterA->GetRect(), (CCRect{101, 165, 131, 305}));
+    EXPECT_EQ(Page().m_reductionMeterB->GetRect(), (CCRect{143, 165, 173, 305}));
+    EXPECT_EQ(Page().m_pedalMeter->GetRect(), (CCRect{549, 140, 609, 300}));
+    EXPECT_EQ(Page().m_rateCaption->GetRect(), (CCRect{61, 485, 101, 497}));
+    EXPECT_EQ(Page().m_volumeTogglePanel->GetRect(), (CCRect{155, 464, 213, 559}));
+    EXPECT_EQ(Page().m_startCaptions[1]->GetRect(), (CCRect{323, 491, 363, 503}));
+    EXPECT_EQ(Page().m_dutyCaptions[0]->GetRect(), (CCRect{526, 362, 586, 386}));
 }
 
 // What the controller menus list, from the MIDI controller names.
@@ -258,7 +339,8 @@ TEST_F(PresetTabWithoutPedalTest, TheEffectSelectorShowsOneEffectPanelAndKeepsEv
     for (const std::int32_t effect : {0, 3, 1, 4, 2, 0}) {
         SCOPED_TRACE(effect);
         selector->SetValue(effect, true, true, false);
-        EXPECT_EQ(Page().m_tabPanel->m_groupMask, 1 << effect);
+        // The effect panels' container: the preset tab panel (m_tabPanel is the last tab built).
+        EXPECT_EQ(Page().m_gatePanel->GetParent()->m_groupMask, 1 << effect);
         for (std::int32_t i = 0; i < 5; ++i) {
             EXPECT_EQ(Drawn(panels[i]), i == effect) << i;
         }
@@ -267,6 +349,37 @@ TEST_F(PresetTabWithoutPedalTest, TheEffectSelectorShowsOneEffectPanelAndKeepsEv
             EXPECT_EQ(Control(tag)->GetParent()->GetParent(), selector) << tag;
         }
     }
+}
+
+TEST_F(PresetTabTest, ClicksChooseTheEffectSwitchItAndDiscardFromTheLabel)
+{
+    CCPanel* const panels[] = {Page().m_gatePanel, Page().m_compressorPanel, Page().m_lfoPanel, Page().m_volumePanel,
+                               Page().m_limiterPanel};
+    for (const std::int32_t effect : {2, 4, 0, 3, 1}) {
+        Click(36 + 112 * effect + 40, 316);
+        EXPECT_EQ(Control(kCmdSelectEffect)->GetValue(), effect);
+        for (std::int32_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(Drawn(panels[i]), i == effect) << effect << ": " << i;
+        }
+    }
+    // The on switch inside a member takes its own click; the selection stays.
+    const sim::ParameterSlot lfoOn{5, 2, 0, 0};
+    ASSERT_EQ(pedal->Parameter(lfoOn).value, 0);
+    const CCPoint lfoSwitch = Centre(Control(22));
+    Click(lfoSwitch.x, lfoSwitch.y);
+    EXPECT_EQ(pedal->Parameter(lfoOn).value, 1);
+    EXPECT_EQ(Control(kCmdSelectEffect)->GetValue(), 1);
+
+    // Edited on the pedal, discarded by a click on the words beside the button.
+    pedal->TurnKnob({6, 0, 0, 0}, 12);
+    timers.RunFor(kEditorTickMs);
+    ASSERT_TRUE(pedal->IsEdited());
+    ASSERT_NE(Page().m_discardButton->m_enabled, 0);
+    platform::FakeAlertHost alerts;
+    Click(300, 108);
+    timers.RunFor(200);
+    EXPECT_EQ(alerts.Calls().size(), 1u) << "the question before the discard";
+    EXPECT_FALSE(pedal->IsEdited());
 }
 
 TEST_F(PresetTabTest, MetersAndTheEditedLedShowWhatThePedalReports)
@@ -298,6 +411,72 @@ TEST_F(PresetTabTest, MetersAndTheEditedLedShowWhatThePedalReports)
     for (const std::uint8_t edited : {1, 0}) {
         Page().SetStatusIndicators(1, 0, 0, edited);
         EXPECT_EQ(Page().m_editedLed->GetValue(), edited);
+    }
+}
+
+TEST_F(PresetTabWithoutPedalTest, TheCurveMarkerAndTheControllerPositionReachTheTabsCurve)
+{
+    CompressorCurve* curve = Page().m_compressorCurve;
+    // -20 dB in, 3 dB of reduction (8 and 4 quarter decibels).
+    Page().SetLevelMeters(0, 0, 8, 4, -2560, 0);
+    EXPECT_EQ(curve->m_markerPos, (CCPoint{static_cast<std::int32_t>(curve->X(-20.0f) + 0.5f),
+                                           static_cast<std::int32_t>(curve->Y(-23.0f) + 0.5f)}));
+    // The controller moves the morph only while the compressor and its source are on.
+    Page().SetLevelMeters(0, 128, 0, 0, 0, 0);
+    EXPECT_EQ(curve->m_position, 0);
+    Set(18, 1);
+    Set(19, kSourcePedal);
+    Page().SetLevelMeters(0, 128, 0, 0, 0, 0);
+    EXPECT_EQ(curve->m_position, 32768);
+    Page().SetLevelMeters(0, 255, 0, 0, 0, 0);
+    EXPECT_EQ(curve->m_position, 0xFFFF);
+}
+
+TEST_F(PresetTabWithoutPedalTest, DeleteAndDiscardFollowThePresetTheEditsAndTheLock)
+{
+    CControl* remove = Page().m_deleteButton;
+    CControl* discard = Page().m_discardButton;
+    ASSERT_EQ(remove, Control(kCmdDeletePreset));
+    ASSERT_EQ(discard, Control(kCmdDiscardChanges));
+    struct Case {
+        std::int32_t preset;
+        std::uint8_t edited;
+        bool deletable;
+    };
+    const Case cases[] = {{50, 0, false}, {142, 1, true}, {99, 1, false}, {100, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        Set(8, c.preset);
+        Page().SetStatusIndicators(1, 0, 0, c.edited);
+        EXPECT_EQ(remove->m_enabled != 0, c.deletable);
+        EXPECT_EQ(discard->m_enabled, c.edited);
+        Page().SetLocked(1);
+        EXPECT_EQ(remove->m_enabled, 0);
+        EXPECT_EQ(discard->m_enabled, 0);
+        // Edited again while locked: discard waits for the unlock.
+        Page().SetStatusIndicators(1, 0, 0, 1);
+        EXPECT_EQ(discard->m_enabled, 0);
+        Page().SetStatusIndicators(1, 0, 0, c.edited);
+        Page().SetLocked(0);
+        EXPECT_EQ(remove->m_enabled != 0, c.deletable);
+        EXPECT_EQ(discard->m_enabled, c.edited);
+    }
+}
+
+TEST_F(PresetTabWithoutPedalTest, TheStoreDialogProposesTheCurrentUserPresetOrTheFirstUserSlot)
+{
+    const struct {
+        std::int32_t preset;
+        std::int32_t proposed;
+    } cases[] = {{50, 100}, {142, 142}, {0, 100}, {199, 199}};
+    for (const auto& c : cases) {
+        Set(8, c.preset);
+        CCModalPanel* dialog = Page().CreateStorePresetDialog(editor->m_process);
+        ASSERT_NE(dialog, nullptr);
+        auto* slot = dynamic_cast<CControl*>(dialog->FindById(3, true));
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->GetValue(), c.proposed) << c.preset;
+        delete dialog;
     }
 }
 

@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes to the preset file reader: the header, then preset containers one after
-// another as preset and backup files hold them. Beyond the sanitizers' own checks it traps when a
-// decoded value names a tag no file may set, when a damaged container still hands out values, or
-// when the reader stops making progress.
+// another as preset and backup files hold them, and the whole backup reader. Beyond the
+// sanitizers' own checks it traps when a decoded value names a tag no file may set, when a damaged
+// container still hands out values, when a backup passes without all its containers, or when the
+// reader stops making progress.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "pedal/BackupFile.h"
 #include "pedal/ParameterAddress.h"
 #include "pedal/PresetFileReader.h"
 
@@ -52,6 +54,26 @@ void ReadContainers(std::span<const std::uint8_t> bytes)
     }
 }
 
+void ReadBackup(std::span<const std::uint8_t> bytes)
+{
+    FileRegion region(bytes);
+    const BackupContents backup = DecodeBackup(region);
+    Require(region.Position() <= bytes.size());
+    if (!backup.valid) {
+        return;
+    }
+    Require(backup.presets.size() == static_cast<std::size_t>(kBackupPresetCount));
+    for (const PresetContainer& container : backup.presets) {
+        Require(container.status == PresetContainer::Status::kComplete);
+    }
+    for (const FileControlValue& value : backup.globals) {
+        Require(value.tag >= 85 && value.tag <= 117);
+    }
+    for (const SetlistFileValue& value : backup.setlists) {
+        Require(value.setlist <= kMaxBackupSetlists && value.entry < kMaxBackupSetlistEntries);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -67,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Containers also from the first byte, so that inputs without a header reach them at once.
     ReadContainers(bytes);
+    ReadBackup(bytes.size() >= kFileHeaderSize ? bytes.subspan(kFileHeaderSize) : bytes);
+    ReadBackup(bytes);
 
     // The record decoders on the raw bytes, with every map.
     std::vector<FileControlValue> values;
@@ -81,5 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(IsFileTag(value.tag));
     }
     Require(bytes.size() <= kMaxRecordPayload || values.empty());
+    std::vector<SetlistFileValue> setlists;
+    Require(DecodeSetlistRecords(bytes, setlists) == (bytes.size() <= kMaxSetlistPayload));
     return 0;
 }

@@ -1,12 +1,13 @@
 // Writes the fuzz target's seed corpus into the folder given: valid preset files built by the
-// program's writer and by the tests' own layout, one with a chunk of a newer version, and a
-// backup-like run of containers.
+// program's writer and by the tests' own layout, one with a chunk of a newer version, a backup-like
+// run of containers and a whole backup.
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "pedal/PresetFileWriter.h"
+#include "tests/pedal/BackupFileLayout.h"
 #include "tests/pedal/PresetFileLayout.h"
 
 namespace {
@@ -57,5 +58,11 @@ int main(int argc, char** argv)
     const std::vector<std::uint8_t> one = layout::TestFile::Preset([](int index) { return -index; }).Bytes();
     backup.trailing.assign(one.begin() + 28, one.end());
     ok = Write(folder, "layout-backup-like", backup.Bytes()) && ok;
+
+    const auto values = [](int index) { return index % 11; };
+    const layout::TestBackup full = layout::TestBackup::Of(
+        values, {{1, 2}, {2, 3}, {layout::SetlistEntryId(1, 2), 5}, {layout::SetlistEntryId(1, 2) + 1, 120}},
+        [&](int slot) { return layout::SlotPreset(values, slot % 2 == 0, "BKP", "Slot " + std::to_string(slot)); });
+    ok = Write(folder, "layout-backup", full.Bytes()) && ok;
     return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/fake/FakeFileReplacer.h"
+#include "tests/pedal/BackupFileLayout.h"
 #include "tests/pedal/ModelPageFixture.h"
 #include "tests/pedal/PresetFileLayout.h"
 
@@ -326,8 +327,9 @@ TEST_F(KalmorProcessFilesTest, LoadFileOffersBothKindsAndAFileThatCannotBeOpened
 
 TEST_F(KalmorProcessFilesTest, BackupAsksTwiceAndNoEndsIt)
 {
-    layout::TestFile backup = layout::TestFile::Preset([this](int i) { return OtherValue(i); });
-    backup.kind = "BREVAN-KALMOR-al";
+    const auto values = [this](int i) { return OtherValue(i); };
+    const layout::TestBackup backup =
+        layout::TestBackup::Of(values, {}, [&](int slot) { return layout::SlotPreset(values, slot == 0, "ABC", "Lead"); });
     WriteBytes(folder / "all.kalmor_all", backup.Bytes());
     struct Case {
         std::vector<platform::AlertAnswer> answers;

@@ -88,12 +88,56 @@ TEST_F(InstanceLockTest, LockFileIsPrivateToTheUser)
 TEST_F(InstanceLockTest, SymlinkInPlaceOfTheLockFileIsNotFollowed)
 {
     ScopedEnv runtime("XDG_RUNTIME_DIR", folder.c_str());
+    ScopedEnv cache("XDG_CACHE_HOME", (folder + "/cache").c_str());
     const std::string target = folder + "/elsewhere";
     ASSERT_EQ(symlink(target.c_str(), (folder + "/kalmor.lock").c_str()), 0);
     InstanceLock lock;
-    EXPECT_EQ(lock.Acquire("kalmor.lock"), InstanceLock::Result::kUnavailable);
+    EXPECT_EQ(lock.Acquire("kalmor.lock"), InstanceLock::Result::kAcquired);
+    EXPECT_EQ(lock.Folder(), folder + "/cache") << "the lock is held in the cache folder instead";
     struct stat st {};
     EXPECT_NE(stat(target.c_str(), &st), 0) << "the link's target was created";
+}
+
+TEST_F(InstanceLockTest, ARuntimeFolderThatCannotHoldTheLockLeavesItToTheCacheFolder)
+{
+    ASSERT_EQ(std::system(("touch '" + folder + "/plain-file'").c_str()), 0);
+    const std::string cacheFolder = folder + "/cache";
+    const struct {
+        const char* name;
+        std::string runtime;
+    } cases[] = {
+        {"a runtime folder that does not exist", folder + "/gone"},
+        {"a runtime path that is a file", folder + "/plain-file"},
+    };
+    ScopedEnv cache("XDG_CACHE_HOME", cacheFolder.c_str());
+    for (const auto& c : cases) {
+        ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime.c_str());
+        InstanceLock first;
+        ASSERT_EQ(first.Acquire("kalmor.lock"), InstanceLock::Result::kAcquired) << c.name;
+        EXPECT_EQ(first.Folder(), cacheFolder) << c.name;
+        InstanceLock second;
+        EXPECT_EQ(second.Acquire("kalmor.lock"), InstanceLock::Result::kHeldElsewhere)
+            << c.name << ": a second editor would run beside the first";
+        EXPECT_EQ(second.Folder(), cacheFolder) << c.name;
+    }
+
+    // A usable runtime folder still comes first, and one held there is found there.
+    ScopedEnv runtime("XDG_RUNTIME_DIR", folder.c_str());
+    InstanceLock first;
+    ASSERT_EQ(first.Acquire("kalmor.lock"), InstanceLock::Result::kAcquired);
+    EXPECT_EQ(first.Folder(), folder);
+    InstanceLock second;
+    EXPECT_EQ(second.Acquire("kalmor.lock"), InstanceLock::Result::kHeldElsewhere);
+    EXPECT_EQ(second.Folder(), folder);
+    first.Release();
+    EXPECT_EQ(first.Folder(), "");
+
+    // Without any folder that can hold it, the editor runs without a lock.
+    ScopedEnv gone("XDG_RUNTIME_DIR", (folder + "/gone").c_str());
+    ScopedEnv noCache("XDG_CACHE_HOME", (folder + "/plain-file/cache").c_str());
+    InstanceLock none;
+    EXPECT_EQ(none.Acquire("kalmor.lock"), InstanceLock::Result::kUnavailable);
+    EXPECT_EQ(none.Folder(), "");
 }
 
 TEST_F(InstanceLockTest, NameThatIsNotAPlainFileNameIsRefused)

@@ -43,7 +43,8 @@
 //   setlists and the current preset back to the factory state; user presets stay.
 // - Tag bytes of factory presets carry bit 7 (the pedal's write-protect mark).
 // - Writes to a setlist that is not editable are ignored. Entry presets other than 0-199 and 255,
-//   entry programs above 127 and on/off payloads other than 0 and 1 are ignored.
+//   entry programs above 128 (0 is none, 1-128 the program changes) and on/off payloads other than
+//   0 and 1 are ignored.
 // - The firmware-mode write makes the pedal leave the bus and come back only when a test says so
 //   (SimulatedPedalBus::LeaveUpdateMode), as a new device with the same serial.
 // - A reply delay makes every input report request take that long on the process clock.

@@ -11,6 +11,8 @@ constexpr std::uint8_t kSystem = 4;
 constexpr std::uint8_t kPreset = 5;
 constexpr std::uint8_t kSetlist = 7;
 constexpr int kNo = -1;
+// Entry programs: 0 is none, 1-128 the program changes the pedal sends.
+constexpr std::uint8_t kLastProgram = 128;
 
 // The pedal's command set: for each direction, how many leading argument bytes the command uses
 // (kNo: the direction is not offered). Argument bytes beyond those must be 0.
@@ -408,7 +410,7 @@ void SimulatedPedal::CarryOutWrite(const Command& c, const Report& payload)
         }
         break;
     case 4:
-        if (payload[0] <= 127) {
+        if (payload[0] <= kLastProgram) {
             m_setlists[a0].entries[a1].program = payload[0];
         }
         break;

@@ -1,18 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "ControlFixture.h"
 #include "toolkit/CCBitmapManager.h"
+#include "toolkit/CCMenuSelector.h"
+#include "toolkit/CCMenuSelectorEx.h"
 #include "toolkit/CCOnOffButton.h"
 #include "toolkit/CCRadioButton.h"
 #include "toolkit/CCSimpleRadioButton.h"
+#include "toolkit/CCTextCtrl.h"
 #include "toolkit/CSimpleButton.h"
 
 namespace {
 
 using controltest::ControlTest;
+using controltest::Interruption;
+using controltest::Interruptions;
 using controltest::Source;
 
 constexpr std::int32_t kThreeFrames = 501;  // 3 frames of 10 x 8
@@ -87,6 +94,41 @@ TEST_F(ButtonsTest, EveryModeAnswersPressAndReleaseInsideAndOutside)
         EXPECT_EQ(FrameShown(), c.frameAfter) << c.name;
         EXPECT_FALSE(Send(kMsgMouseUp, 25, 24)) << c.name << ": a second release is nobody's";
         delete button;
+    }
+}
+
+TEST_F(ButtonsTest, PressEndsWithoutActingWhenTheButtonIsDisabledHiddenOrTakenOut)
+{
+    struct Case {
+        const char* name;
+        std::int32_t mode;
+        std::vector<std::int32_t> reported;  // the press's and the interruption's
+    };
+    const Case cases[] = {
+        {"hold", kButtonHold, {1, 0}},  {"toggle", kButtonToggle, {}},         {"pulse", kButtonPulse, {}},
+        {"set-only", kButtonSetOnly, {}}, {"pulse-hover", kButtonPulseHover, {}},
+    };
+    for (const Interruption& interruption : Interruptions()) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + ", " + interruption.name;
+            auto* button = Add(new CCOnOffButton(310, CCPoint{20, 20}, kThreeFrames, 3, c.mode, 0, true, nullptr, 1));
+            m_root->m_changes.clear();
+            ASSERT_TRUE(Send(kMsgMouseDown, 25, 24)) << name;
+            ASSERT_EQ(At(20, 20).x / 10, 2) << name << ": the pressed frame";
+            interruption.end(m_root, button);
+            EXPECT_EQ(button->m_pressed, 0) << name;
+            EXPECT_EQ(m_root->Values(), c.reported) << name;
+            if (interruption.drawnMeanwhile) {
+                EXPECT_EQ(At(20, 20).x / 10, 1) << name << ": repainted in its normal frame at once";
+            }
+            interruption.undo(m_root, button);
+            EXPECT_EQ(FrameShown(), 1) << name;
+            // The release that follows is nobody's, inside the button or anywhere else.
+            EXPECT_FALSE(Send(kMsgMouseUp, 25, 24)) << name;
+            EXPECT_EQ(m_root->Values(), c.reported) << name << ": no command, no toggle";
+            EXPECT_EQ(button->GetValue(), 0) << name;
+            delete button;
+        }
     }
 }
 
@@ -166,6 +208,39 @@ TEST_F(ButtonsTest, SimpleButtonShowsItsValueAndATintWhileHovered)
     EXPECT_EQ(At(20, 20), (Source{kTwoTag, 10, 0}));
     delete button;
     EXPECT_EQ(GetBitmapManager()->TotalReferences(), 0);
+}
+
+TEST_F(ButtonsTest, ControlDisabledUnderThePointerDropsItsHoverTint)
+{
+    const CCRect rect{20, 20, 30, 28};
+    const struct {
+        const char* name;
+        std::function<CControl*()> make;
+    } controls[] = {
+        {"simple button", [&] { return new CSimpleButton(312, rect, kTwoFrames, kButtonToggle, 0, true, nullptr, 0); }},
+        {"text box", [&] { return new CCTextCtrl(313, rect, kTwoFrames, nullptr, 0); }},
+        {"menu selector", [&] { return new CCMenuSelector(314, rect, kTwoFrames, 0, 0, nullptr, 0); }},
+        {"menu selector with items", [&] { return new CCMenuSelectorEx(315, rect, kTwoFrames, 0, 0, nullptr, 0); }},
+    };
+    const Source plain{kTwoTag, 0, 0};
+    for (const auto& c : controls) {
+        CControl* control = Add(c.make());
+        control->m_hoverTint = kTint;
+        Move(25, 24, 0, 0);
+        Repaint();
+        ASSERT_NE(At(20, 20), plain) << c.name << ": tinted while hovered";
+        control->SetEnabled(false, 255);
+        EXPECT_EQ(At(20, 20), plain) << c.name << ": repainted without the tint at once";
+        Move(26, 24, 0, 0);  // a disabled control follows the hover, but does not show it
+        EXPECT_EQ(control->m_hovered, 1) << c.name;
+        Repaint();
+        EXPECT_EQ(At(20, 20), plain) << c.name;
+        control->SetEnabled(true, 255);
+        Repaint();
+        EXPECT_NE(At(20, 20), plain) << c.name << ": enabled again under the pointer";
+        Move(100, 100, 0, 0);
+        delete control;
+    }
 }
 
 TEST_F(ButtonsTest, ValueFromOutsideIsNormalised)

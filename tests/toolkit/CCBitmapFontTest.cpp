@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ImagePackFixture.h"
 #include "toolkit/AppStringTable.h"
@@ -22,6 +23,7 @@ namespace {
 class CCBitmapFontTest : public ImagePackFixture {
 protected:
     static constexpr std::uint32_t kGlyphsId = 7101;
+    static constexpr std::uint32_t kFullGlyphsId = 7102;
 
     void SetUp() override
     {
@@ -38,7 +40,19 @@ protected:
                 p[2] = static_cast<std::uint8_t>(40 * (x / 7) + 10);
             }
         }
-        WriteFile("Kalmor.dat", Pack({Record(kGlyphsId, strip)}, 0));
+        // The default font's layout: a cell for every byte from 32 to 255, one pixel wide here,
+        // whose red is the cell's number.
+        PackImage full{224, 3, false, {}};
+        full.pixels.assign(static_cast<std::size_t>(full.RowBytes()) * 3, 0);
+        for (std::size_t row = 0; row < 3; ++row) {
+            for (std::size_t x = 0; x < 224; ++x) {
+                std::uint8_t* p = &full.pixels[row * static_cast<std::size_t>(full.RowBytes()) + x * 3];
+                p[0] = 5;
+                p[1] = 6;
+                p[2] = static_cast<std::uint8_t>(x);
+            }
+        }
+        WriteFile("Kalmor.dat", Pack({Record(kGlyphsId, strip), Record(kFullGlyphsId, full)}, 0));
         const char* previous = std::getenv("KALMOR_DATA_DIR");
         m_hadFolder = previous != nullptr;
         m_savedFolder = previous ? previous : "";
@@ -128,6 +142,31 @@ TEST_F(CCBitmapFontTest, DrawTextAtAdvancesThreePixelsForADot)
     CCDrawContext centre(44, 12);
     font.DrawTextAt(&centre, "!!", {0, 0, 40, 12}, kAlignCenter);
     EXPECT_EQ(Row(centre, 0), ".............11111111111111.................");
+}
+
+TEST_F(CCBitmapFontTest, EveryByteFromThirtyTwoUpDrawsItsOwnCell)
+{
+    // The cells of the bytes above 127 hold their Mac Roman characters, as the outline fonts and
+    // the edit field read those bytes: each byte draws its own cell.
+    CCBitmapFont font(GetBitmapManager()->GetImageStripByWidth(kFullGlyphsId, 1, false));
+    ASSERT_NE(font.GetGlyphStrip(), nullptr);
+    const struct {
+        const char* text;
+        std::vector<int> cells;
+    } cases[] = {
+        {" A~", {0, 33, 94}},
+        {"\x8E\x83\xE9", {110, 99, 201}},  // é, É, È
+        {"\x7F\x80\xFF", {95, 96, 223}},
+        {"\x01\x1F", {223, 223}},  // control bytes: the last cell
+    };
+    for (const auto& c : cases) {
+        CCDrawContext context(20, 3);
+        font.DrawTextAt(&context, c.text, {0, 0, 20, 3}, kAlignLeft);
+        const CCBitmap* page = context.GetOffscreenBitmap();
+        for (std::size_t i = 0; i < c.cells.size(); ++i) {
+            EXPECT_EQ(page->Pixels()[i * 4], c.cells[i]) << c.text << " at " << i;
+        }
+    }
 }
 
 TEST_F(CCBitmapFontTest, SharedFontGivesItsStripBackAtShutdown)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/toolkit/ImagePackFixture.h"
@@ -244,6 +245,48 @@ TEST_F(ImagePackLoaderTest, LoadingByIdUsesTheBundleAndPackNamedInTheStringTable
     EXPECT_FALSE(missing.IsLoaded());
     EXPECT_TRUE(missing.HasAlpha()) << "the flag stands for a bitmap that did not load";
     EXPECT_FALSE(noBundle.IsLoaded());
+}
+
+TEST_F(ImagePackLoaderTest, SequenceIsWholeOnlyWhenEveryPackHoldsAllItsRecords)
+{
+    const PackRecord image = Record(kId, Image(13, 7, false, 3));
+    const PackRecord other = Record(kId + 1, Image(5, 4, true, 9));
+    const auto cut = [](std::vector<std::uint8_t> bytes, std::size_t size) {
+        bytes.resize(size);
+        return bytes;
+    };
+    const auto withLength = [](std::vector<std::uint8_t> bytes, std::uint32_t length) {
+        PutBig32(bytes, EntryLengthField(0) + 4, length);  // the low word of the 64-bit length
+        return bytes;
+    };
+    const std::vector<std::uint8_t> two = Pack({image, other}, 1);
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, std::vector<std::uint8_t>>> files;
+        bool whole;
+    } cases[] = {
+        {"one pack", {{"Kalmor.dat", Pack({image}, 0)}}, true},
+        {"two packs", {{"Kalmor.dat", Pack({image}, 0)}, {"Kalmor1.dat", two}}, true},
+        {"no pack", {}, false},
+        {"only a later pack", {{"Kalmor1.dat", two}}, false},
+        {"the second pack cut in its last record", {{"Kalmor.dat", Pack({image}, 0)}, {"Kalmor1.dat", cut(two, two.size() - 1)}},
+         false},
+        {"the first pack cut in its index", {{"Kalmor.dat", cut(Pack({image, other}, 0), 20)}}, false},
+        {"an empty first pack", {{"Kalmor.dat", {}}}, false},
+        {"an entry without an image", {{"Kalmor.dat", withLength(Pack({image}, 0), 0)}}, true},
+        {"an entry shorter than an image header", {{"Kalmor.dat", withLength(Pack({image}, 0), 29)}}, false},
+        {"a cut pack beyond a missing one is not in the sequence",
+         {{"Kalmor.dat", Pack({image}, 0)}, {"Kalmor2.dat", cut(two, 20)}}, true},
+    };
+    for (const auto& c : cases) {
+        for (const auto& e : std::filesystem::directory_iterator(Folder())) {
+            std::filesystem::remove(e.path());
+        }
+        for (const auto& [name, bytes] : c.files) {
+            WriteFile(name, bytes);
+        }
+        EXPECT_EQ(ImagePackSequenceIsWhole(Folder(), "Kalmor.dat"), c.whole) << c.name;
+    }
 }
 
 TEST(ImagePackFileNameTest, InsertsThePackNumberBeforeTheLastDot)

@@ -188,13 +188,36 @@ TEST_F(CCFontTest, KerningModeDependsOnlyOnWhetherHintingIsOff)
     EXPECT_LT(a.GetTextBox("AV").x1, a.GetTextBox("A").x1 + a.GetTextBox("V").x1) << "the pair is kerned";
 }
 
-TEST_F(CCFontTest, HighBytesAreLatinOneCharacters)
+TEST_F(CCFontTest, HighBytesAreMacRomanCharacters)
 {
+    // Each accented letter as wide as its plain letter, with an accent above it.
+    const struct {
+        const char* text;
+        const char* plain;
+        const char* name;
+    } cases[] = {
+        {"\x8E", "e", "e acute"},       {"\x83", "E", "E acute"}, {"\xE9", "E", "E grave"},
+        {"\x87", "a", "a acute"},       {"\x96", "n", "n tilde"}, {"\x9A", "o", "o diaeresis"},
+        {"\xCB", "A", "A grave"},
+    };
     CCFont font(Style());
-    FT_Face face = font.GetFace();
-    ASSERT_NE(FT_Get_Char_Index(face, 0xE9), 0u);
-    EXPECT_NE(font.GetTextBox("\xE9"), font.GetTextBox("\x01")) << "0xE9 is not the missing glyph";
-    EXPECT_EQ(font.GetTextBox("\xE9").x1, font.GetTextBox("e").x1) << "an e with an accent";
+    for (const auto& c : cases) {
+        EXPECT_EQ(font.GetTextWidth(c.text), font.GetTextWidth(c.plain)) << c.name;
+        CCDrawContext accented(40, 30);
+        font.DrawText(&accented, c.text, {5, 5, 35, 25}, kAlignLeft);
+        CCDrawContext plain(40, 30);
+        font.DrawText(&plain, c.plain, {5, 5, 35, 25}, kAlignLeft);
+        const Ink a = InkOf(accented);
+        const Ink p = InkOf(plain);
+        EXPECT_GT(a.bottom - a.top, p.bottom - p.top) << c.name;
+        EXPECT_EQ(a.right - a.left, p.right - p.left) << c.name;
+    }
+    // 0xCA is the no-break space (in Latin-1 an E circumflex).
+    EXPECT_EQ(font.GetTextBox("\xCA"), font.GetTextBox(" "));
+    // A character the face does not have (0xF0 is U+F8FF) is the face's missing glyph.
+    ASSERT_EQ(FT_Get_Char_Index(font.GetFace(), 0xF8FF), 0u);
+    EXPECT_EQ(font.GetTextBox("\xF0"), font.GetTextBox("\x01"));
+    EXPECT_NE(font.GetTextBox("\x8E"), font.GetTextBox("\x01"));
 }
 
 TEST_F(CCFontTest, AlignmentsPlaceTheTextInItsRectangle)

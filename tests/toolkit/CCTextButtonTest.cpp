@@ -13,6 +13,7 @@
 namespace {
 
 using controltest::ControlTest;
+using controltest::Interruptions;
 using controltest::RecordingFont;
 using controltest::Source;
 
@@ -108,6 +109,44 @@ TEST_F(CCTextButtonTest, PressOutsideOrWhileDisabledDoesNothing)
     EXPECT_FALSE(Send(kMsgMouseDown, 30, 25));
     EXPECT_TRUE(m_root->m_changes.empty());
     EXPECT_EQ(button->m_pressed, 0);
+}
+
+TEST_F(CCTextButtonTest, PressEndsWithoutAClickWhenTheButtonIsDisabledHiddenOrTakenOut)
+{
+    struct Case {
+        const char* name;
+        bool toggle;
+        std::vector<std::int32_t> reported;  // the press's and the interruption's
+    };
+    const Case cases[] = {{"momentary", false, {1, 0}}, {"toggle", true, {}}};
+    for (const auto& interruption : Interruptions()) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + ", " + interruption.name;
+            auto* button = Add(new CCTextButton(230, {20, 20, 50, 32}, &m_normal, &m_hover, kButtonImage, nullptr, 1));
+            button->SetToggleMode(c.toggle);
+            button->SetPressedFont(&m_pressed);
+            m_root->m_changes.clear();
+            ASSERT_TRUE(Send(kMsgMouseDown, 30, 25)) << name;
+            interruption.end(m_root, button);
+            EXPECT_EQ(button->m_pressed, 0) << name;
+            EXPECT_EQ(m_root->Values(), c.reported) << name;
+            interruption.undo(m_root, button);
+            EXPECT_EQ(DrawnWith(), "normal") << name << ": no longer drawn pressed";
+            EXPECT_FALSE(Send(kMsgMouseUp, 30, 25)) << name << ": the release is nobody's";
+            EXPECT_EQ(m_root->Values(), c.reported) << name;
+            EXPECT_EQ(button->GetValue(), 0) << name;
+            delete button;
+        }
+    }
+
+    // Disabled under the pointer, it drops its hover font.
+    CCTextButton* button = AddButton(true);
+    Move(30, 25, 0, 0);
+    ASSERT_EQ(DrawnWith(), "hover");
+    button->SetEnabled(false, 255);
+    EXPECT_EQ(DrawnWith(), "normal");
+    Move(31, 25, 0, 0);
+    EXPECT_EQ(DrawnWith(), "normal");
 }
 
 TEST_F(CCTextButtonTest, FontFollowsTheState)

@@ -537,6 +537,55 @@ TEST_F(BoundControlTest, AttachedTextBoxShowsTheParameterTextAndFollowsTheContro
     knob->SetShown(true);
 }
 
+TEST_F(BoundControlTest, AttachingAgainEndsTheOldPairingOnBothSides)
+{
+    auto box = [&] {
+        auto* b = new CCTextCtrl(kIdNone, {10, 40, 50, 52}, 0, nullptr, 0);
+        m_page->AddChild(b);
+        return b;
+    };
+    // A box taken over by a second control: the first no longer reaches it once it goes.
+    ProbeControl* first = Add(7, -1000, 1000);
+    ProbeControl* second = Add(7, -1000, 1000);
+    CCTextCtrl* shared = box();
+    first->AttachTextCtrl(shared);
+    second->AttachTextCtrl(shared);
+    EXPECT_EQ(first->m_textCtrl, nullptr);
+    EXPECT_EQ(second->m_textCtrl, shared);
+    EXPECT_EQ(shared->m_ownerControl, second);
+    delete shared;
+    EXPECT_EQ(second->m_textCtrl, nullptr);
+    first->SetEnabled(false, 0);
+    first->SetValue(8, false, true, true);
+
+    // A control given another box, or none: its former boxes no longer reach it once it goes.
+    CCTextCtrl* former = box();
+    CCTextCtrl* latter = box();
+    first->AttachTextCtrl(former);
+    first->AttachTextCtrl(latter);
+    EXPECT_EQ(former->m_ownerControl, nullptr);
+    EXPECT_EQ(latter->m_ownerControl, first);
+    first->AttachTextCtrl(nullptr);
+    EXPECT_EQ(latter->m_ownerControl, nullptr);
+    delete first;
+    const std::size_t changes = m_page->m_changes.size();
+    for (CCTextCtrl* b : {former, latter}) {
+        char typed[] = "5";
+        CCMsg committed(kMsgEditCommitted, kIdNone, typed);
+        EXPECT_TRUE(CCPageObject::SendTo(b, &committed));
+        EXPECT_STREQ(b->Text(), "5") << "kept as typed, with no owner to take it";
+    }
+    for (std::size_t i = changes; i < m_page->m_changes.size(); ++i) {
+        EXPECT_NE(m_page->m_changes[i].id, 7) << "a free box reports only its own value";
+    }
+
+    // Attaching the same pair again keeps it.
+    second->AttachTextCtrl(latter);
+    second->AttachTextCtrl(latter);
+    EXPECT_EQ(second->m_textCtrl, latter);
+    EXPECT_EQ(latter->m_ownerControl, second);
+}
+
 TEST_F(BoundControlTest, ValueFromTheModelCarriesTheEnabledState)
 {
     ProbeControl* c = Add(7, 0, 100);

@@ -21,19 +21,22 @@ namespace controltest {
 
 // Images whose every pixel tells where it came from: red is 10 + the column, green 10 + the row
 // (both counted from the image's top-left), blue the image's tag; opaque, so they land on the
-// page exactly.
-inline PackImage CodedImage(std::int32_t width, std::int32_t height, std::uint8_t tag)
+// page exactly. With `alphaChannel` off the image is a 24-bit one, which a repaint may start at.
+inline PackImage CodedImage(std::int32_t width, std::int32_t height, std::uint8_t tag, bool alphaChannel = true)
 {
-    PackImage image{width, height, true, {}};
+    PackImage image{width, height, alphaChannel, {}};
     image.pixels.resize(static_cast<std::size_t>(image.RowBytes()) * static_cast<std::size_t>(height));
+    const std::int32_t bytesPerPixel = alphaChannel ? 4 : 3;
     for (std::int32_t y = 0; y < height; ++y) {
         const std::int32_t row = height - 1 - y;  // the record is bottom-up
         for (std::int32_t x = 0; x < width; ++x) {
-            std::uint8_t* p = &image.pixels[static_cast<std::size_t>(row * image.RowBytes() + x * 4)];
+            std::uint8_t* p = &image.pixels[static_cast<std::size_t>(row * image.RowBytes() + x * bytesPerPixel)];
             p[0] = tag;
             p[1] = static_cast<std::uint8_t>(10 + y);
             p[2] = static_cast<std::uint8_t>(10 + x);
-            p[3] = 255;
+            if (alphaChannel) {
+                p[3] = 255;
+            }
         }
     }
     return image;
@@ -108,6 +111,27 @@ public:
     std::vector<Drawn> m_drawn;
 };
 
+// The ways a pressed control can lose its release, each undone again afterwards. The control must
+// lie directly on the page with group bit 1.
+struct Interruption {
+    const char* name;
+    std::function<void(CCPageObject* page, CControl* button)> end;
+    std::function<void(CCPageObject* page, CControl* button)> undo;
+    bool drawnMeanwhile;  // the button stays on the page while interrupted
+};
+
+inline std::vector<Interruption> Interruptions()
+{
+    return {
+        {"disabled", [](CCPageObject*, CControl* b) { b->SetEnabled(false, 255); },
+         [](CCPageObject*, CControl* b) { b->SetEnabled(true, 255); }, true},
+        {"hidden by its group", [](CCPageObject* page, CControl*) { page->SetGroupMask(0, 0); },
+         [](CCPageObject* page, CControl*) { page->SetGroupMask(1, 0); }, false},
+        {"taken out of the tree", [](CCPageObject* page, CControl* b) { page->RemoveChild(b); },
+         [](CCPageObject* page, CControl* b) { page->AddChild(b); }, false},
+    };
+}
+
 // The running toolkit over a pack of coded images, and a page manager with an offscreen page of
 // kWidth x kHeight whose root logs the value changes. Input goes in through DispatchEvent.
 class ControlTest : public ImagePackFixture {
@@ -115,12 +139,13 @@ protected:
     static constexpr std::int32_t kWidth = 240;
     static constexpr std::int32_t kHeight = 160;
 
-    // The images of the pack: id, then width, height and tag.
+    // The images of the pack: id, then width, height and tag, and whether it has no alpha channel.
     struct PackEntry {
         std::int32_t id;
         std::int32_t width;
         std::int32_t height;
         std::uint8_t tag;
+        bool opaque = false;
     };
     virtual std::vector<PackEntry> Images() const = 0;
 
@@ -129,7 +154,8 @@ protected:
         ImagePackFixture::SetUp();
         std::vector<PackRecord> records;
         for (const PackEntry& entry : Images()) {
-            records.push_back(Record(static_cast<std::uint32_t>(entry.id), CodedImage(entry.width, entry.height, entry.tag)));
+            records.push_back(Record(static_cast<std::uint32_t>(entry.id),
+                                     CodedImage(entry.width, entry.height, entry.tag, !entry.opaque)));
         }
         WriteFile("Kalmor.dat", Pack(records, 0));
         UseAsDataFolder();

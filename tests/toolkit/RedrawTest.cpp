@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "ControlFixture.h"
 #include "toolkit/CCBitmap.h"
 #include "toolkit/CCDrawContext.h"
+#include "toolkit/CCMeter.h"
 #include "toolkit/CCModalPanel.h"
 #include "toolkit/CCPageManager.h"
 #include "toolkit/CCPageObject.h"
+#include "toolkit/CCPanel.h"
+#include "toolkit/CCTextCtrl.h"
 
 namespace {
 
@@ -42,10 +47,15 @@ public:
     int m_draws = 0;
 };
 
-// Marks an object's background as one without an alpha channel; it holds no pixels.
+// Marks an object's background as one without an alpha channel, of a size; it holds no pixels.
 class OpaqueBackground : public CCBitmap {
 public:
-    OpaqueBackground() { m_hasAlpha = false; }
+    OpaqueBackground(std::int32_t width, std::int32_t height)
+    {
+        m_hasAlpha = false;
+        m_width = width;
+        m_height = height;
+    }
 };
 
 class PixelManager : public CCPageManager {
@@ -180,7 +190,7 @@ TEST_F(RedrawTest, ObjectOnlyRepaintDrawsJustTheChainBehindTheObject)
 
 TEST_F(RedrawTest, RepaintStartsAtTheDeepestOpaqueBackground)
 {
-    OpaqueBackground opaque;
+    OpaqueBackground opaque(60, 60);  // the panel's size
     ResetCounts();
     m_panel->m_alpha = 255;
     m_panel->m_background = &opaque;
@@ -200,6 +210,36 @@ TEST_F(RedrawTest, RepaintStartsAtTheDeepestOpaqueBackground)
     EXPECT_EQ(m_page->m_draws, 1);
     m_context.m_alpha = 255;
     m_panel->m_background = nullptr;
+}
+
+TEST_F(RedrawTest, RepaintStartsOnlyAtABackgroundCoveringWhatIsRepainted)
+{
+    // The control lies at {15, 15, 35, 35}, 5 pixels inside the panel's corner.
+    struct Case {
+        const char* name;
+        std::int32_t width, height;
+        bool onControl;  // the background is the control's own, else the panel's
+        bool pageDrawn;
+    };
+    const Case cases[] = {
+        {"the control's own, its size", 20, 20, true, false},
+        {"the control's own, narrower than the control", 19, 20, true, true},
+        {"the control's own, shorter than the control", 20, 19, true, true},
+        {"the panel's, reaching past the control", 26, 26, false, false},
+        {"the panel's, ending inside the control", 24, 60, false, true},
+    };
+    for (const Case& c : cases) {
+        OpaqueBackground opaque(c.width, c.height);
+        m_panel->m_alpha = 255;
+        Fill* owner = c.onControl ? m_control : m_panel;
+        owner->m_background = &opaque;
+        ResetCounts();
+        m_control->Invalidate(true);
+        EXPECT_EQ(m_page->m_draws, c.pageDrawn ? 1 : 0) << c.name;
+        EXPECT_EQ(m_control->m_draws, 1) << c.name;
+        owner->m_background = nullptr;
+    }
+    m_panel->m_alpha = 190;
 }
 
 TEST_F(RedrawTest, HiddenObjectsAndDisabledDrawing)
@@ -335,6 +375,68 @@ TEST_F(RedrawTest, RedrawAfterDeletingAndRemovingObjectsTouchesOnlyLiveOnes)
     delete removed;
     m_manager.RedrawRect({0, 0, 120, 80}, nullptr);
     EXPECT_EQ(m_manager.m_capturedObject, nullptr);
+}
+
+// Real controls with 24-bit images on a panel whose 24-bit background covers the page.
+class ControlRepaintTest : public controltest::ControlTest {
+protected:
+    static constexpr std::int32_t kPanelImage = 601;  // 240 x 160
+    static constexpr std::int32_t kBoxImage = 602;    // 30 x 12
+    static constexpr std::int32_t kMeterImage = 603;  // 10 x 40
+    static constexpr std::int32_t kFillImage = 604;   // 10 x 40
+    static constexpr std::uint8_t kPanelTag = 1;
+    static constexpr std::uint8_t kBoxTag = 2;
+    static constexpr std::uint8_t kMeterTag = 3;
+
+    std::vector<PackEntry> Images() const override
+    {
+        return {{kPanelImage, kWidth, kHeight, kPanelTag, true},
+                {kBoxImage, 30, 12, kBoxTag, true},
+                {kMeterImage, 10, 40, kMeterTag, true},
+                {kFillImage, 10, 40, 4, true}};
+    }
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        m_panel = Add(new CCPanel(CCPoint{0, 0}, kPanelImage, false, nullptr, 0));
+    }
+    // Spoils the rect on the page without telling anyone.
+    void Scribble(const CCRect& r)
+    {
+        m_context->FillColour(ColourHolder{{1, 2, 3, 255}, {0, 0, 0, 255}}, {r.left, r.top, r.right - 1, r.bottom - 1});
+    }
+
+    CCPanel* m_panel = nullptr;
+};
+
+TEST_F(ControlRepaintTest, RepaintingAControlAloneLeavesNoOldPixelsBehind)
+{
+    using controltest::Source;
+    const struct {
+        const char* name;
+        std::function<CControl*()> make;
+        std::function<void(CControl*)> change;  // repaints the control alone
+        CCPoint probe;
+        Source shown;
+    } cases[] = {
+        {"a text box wider than its image, beyond the image",
+         [] { return new CCTextCtrl(kIdNone, CCRect{20, 30, 80, 42}, kBoxImage, nullptr, 0); },
+         [](CControl* c) { static_cast<CCTextCtrl*>(c)->SetText("new", true); }, {65, 35}, {kPanelTag, 65, 35}},
+        {"the same box, on its image", [] { return new CCTextCtrl(kIdNone, CCRect{20, 30, 80, 42}, kBoxImage, nullptr, 0); },
+         [](CControl* c) { static_cast<CCTextCtrl*>(c)->SetText("new", true); }, {48, 31}, {kBoxTag, 28, 1}},
+        {"a meter disabled, which draws nothing",
+         [] { return new CCMeter(70, CCPoint{100, 50}, kMeterImage, kFillImage, 0, 10, 5, false, nullptr, 0); },
+         [](CControl* c) { c->SetEnabled(false, 255); }, {104, 60}, {kPanelTag, 104, 60}},
+    };
+    for (const auto& c : cases) {
+        CControl* control = c.make();
+        m_panel->AddChild(control);
+        Repaint();
+        Scribble(control->GetRect());
+        c.change(control);
+        EXPECT_EQ(At(c.probe.x, c.probe.y), c.shown) << c.name;
+        delete control;
+    }
 }
 
 }  // namespace
