@@ -113,6 +113,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The console reporter ends on a colour code without a line break.
+    std::printf("\n");
     for (const Pedal& make : kPedals) {
         const Cost before = g_costs[NameOf(make, true)];
         const Cost after = g_costs[NameOf(make, false)];
