@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,8 +88,8 @@ public:
         model.m_readEachStepAfresh = eachStepAfresh;
     }
 
-    // The report, counted from now, that carries the n-th command (1: the first) whose text begins
-    // with `command` when nothing fails.
+    // The number of the report in the transcript so far (1: the first) that carries the n-th
+    // command whose text begins with `command`; 0 when there is none.
     int ReportOf(const std::string& command, int n = 1)
     {
         const auto& transcript = bus->Transcript();
