@@ -152,7 +152,7 @@ void PaintRowMarker(ArtCanvas& canvas, const ImageSpec& spec)
 void PaintSourceFrame(ArtCanvas& canvas, const ImageSpec& spec)
 {
     PaintPanelArt(canvas, spec.id);
-    PaintCaptionsOf(canvas, spec, palette::kLabel);
+    PaintPanelCaptions(canvas, spec);
 }
 
 void PaintLfoDecoration(ArtCanvas& canvas, const ImageSpec& spec)
