@@ -30,10 +30,9 @@ constexpr PanelArt kPanelArt[] = {
     {kCompressorPanel, false, {128, 54, 318, 132}},
     // Limiter: the triples of p83 and p84 at (241, 82) and (301, 82), the row markers at 227.
     {kLimiterPanel, false, {216, 54, 142, 132}},
-    // Volume: the pedal curve display {0, 71, 120, 175}; the triple of p72 at (192, 82), the row
-    // markers at 180.
+    // Volume: the pedal curve display {0, 71, 120, 175}. The triple of p72 gets no section: its row
+    // markers at 180 touch the toggle level's frame (121 to 179).
     {kVolumePanel, true, {0, 71, 120, 104}},
-    {kVolumePanel, false, {174, 54, 70, 132}},
     // The volume envelope's frame at (247, 38): p76 to p80 at (252 + 60k, 82), p82 at (492, 162),
     // the envelope display {246, 139, 465, 216}.
     {kEnvelopeFrame, false, {0, 0, 300, 180}},
@@ -67,51 +66,14 @@ void ClipTitlesOnRow(ArtCanvas& canvas, ImageId image, double y)
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
-// A section pressed into the panel: a shade darker, a shadow under its top edge, a faint light
-// lip along its bottom; its edge leaves room for its title.
+// A section pressed into the panel, its edge stopping short of its title.
 void Section(ArtCanvas& canvas, ImageId image, const ArtBox& box)
 {
     cairo_t* cr = canvas.Cairo();
-    RoundedRectPath(cr, box, 6);
-    FillVertical(cr, box.y, box.y + box.h, {0, 0, 0, 46}, {0, 0, 0, 26});
-    cairo_save(cr);
-    RoundedRectPath(cr, box, 6);
-    cairo_clip(cr);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, box.y, 0, box.y + 6);
-    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.30);
-    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.0);
-    cairo_set_source(cr, shade);
-    cairo_paint(cr);
-    cairo_pattern_destroy(shade);
-    cairo_restore(cr);
+    PressedSectionFill(cr, box);
     cairo_save(cr);
     ClipTitlesOnRow(canvas, image, box.y + 0.5);
-    RoundedRectPath(cr, {box.x + 0.5, box.y + 0.5, box.w - 1, box.h - 1}, 5.5);
-    cairo_pattern_t* edge = cairo_pattern_create_linear(0, box.y, 0, box.y + box.h);
-    cairo_pattern_add_color_stop_rgba(edge, 0, 0.05, 0.04, 0.03, 0.75);
-    cairo_pattern_add_color_stop_rgba(edge, 0.6, 0.05, 0.04, 0.03, 0.35);
-    cairo_pattern_add_color_stop_rgba(edge, 1, 1, 0.96, 0.84, 0.10);
-    cairo_set_source(cr, edge);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    cairo_pattern_destroy(edge);
-    cairo_restore(cr);
-}
-
-// The glass of a display: near black, a little lighter towards its middle, sunk into the panel.
-void Screen(cairo_t* cr, const ArtBox& box)
-{
-    InsetWell(cr, box, 2, {22, 21, 18});
-    cairo_save(cr);
-    cairo_rectangle(cr, box.x + 1, box.y + 1, box.w - 2, box.h - 2);
-    cairo_clip(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(box.x + box.w / 2, box.y + box.h * 0.45, 2,
-                                                     box.x + box.w / 2, box.y + box.h * 0.45, box.w * 0.7);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0.16, 0.15, 0.12, 0.5);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.16, 0.15, 0.12, 0.0);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
+    PressedSectionEdge(cr, box);
     cairo_restore(cr);
 }
 
@@ -119,7 +81,7 @@ void PaintPanelArt(ArtCanvas& canvas, ImageId image)
 {
     for (const PanelArt& art : kPanelArt) {
         if (art.image == image) {
-            art.screen ? Screen(canvas.Cairo(), art.box) : Section(canvas, image, art.box);
+            art.screen ? DisplayScreen(canvas.Cairo(), art.box) : Section(canvas, image, art.box);
         }
     }
 }
