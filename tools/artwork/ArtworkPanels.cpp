@@ -13,6 +13,10 @@ namespace {
 constexpr ArtColour kSectionTop{70, 65, 57};
 constexpr ArtColour kSectionBottom{55, 51, 45};
 
+// Where the volume panel shows the envelope's frame (kEnvelopeFrame).
+constexpr double kEnvelopeFrameX = 247;
+constexpr double kEnvelopeFrameY = 38;
+
 // The places of the page's knob rows and displays in each panel's image, which the panels' art
 // frames: a recessed section behind a group of knobs (with its captions and value boxes, both
 // rows of an end-value triple), a dark screen behind a display (the code draws only its curve and
@@ -31,8 +35,10 @@ constexpr PanelArt kPanelArt[] = {
     // Limiter: the triples of p83 and p84 at (241, 82) and (301, 82), the row markers at 227.
     {kLimiterPanel, false, {216, 54, 142, 132}},
     // Volume: the pedal curve display {0, 71, 120, 175}. The triple of p72 gets no section: its row
-    // markers at 180 touch the toggle level's frame (121 to 179).
+    // markers at 180 touch the toggle level's frame (121 to 179). Where the envelope's frame
+    // stands with the Envelope source, the same section, empty and titled for it.
     {kVolumePanel, true, {0, 71, 120, 104}},
+    {kVolumePanel, false, {kEnvelopeFrameX, kEnvelopeFrameY, 300, 180}},
     // The volume envelope's frame at (247, 38): p76 to p80 at (252 + 60k, 82), p82 at (492, 162),
     // the envelope display {246, 139, 465, 216}.
     {kEnvelopeFrame, false, {0, 0, 300, 180}},
@@ -151,6 +157,14 @@ void PaintRowMarker(ArtCanvas& canvas, const ImageSpec& spec)
 
 void PaintSourceFrame(ArtCanvas& canvas, const ImageSpec& spec)
 {
+    if (spec.id == kEnvelopeFrame) {
+        // Opaque: the volume panel's own colours at its place, so that the empty section the panel
+        // shows there without the Envelope source, title and all, is covered.
+        const ImageSpec* panel = Find(kVolumePanel);
+        cairo_t* cr = canvas.Cairo();
+        cairo_rectangle(cr, 0, 0, spec.frameWidth, spec.frameHeight);
+        FillVertical(cr, -kEnvelopeFrameY, panel->frameHeight - kEnvelopeFrameY, kSectionTop, kSectionBottom);
+    }
     PaintPanelArt(canvas, spec.id);
     PaintPanelCaptions(canvas, spec);
 }
