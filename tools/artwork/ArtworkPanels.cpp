@@ -13,9 +13,13 @@ namespace {
 constexpr ArtColour kSectionTop{70, 65, 57};
 constexpr ArtColour kSectionBottom{55, 51, 45};
 
+// The row the knob sections of every effect panel start at (the knobs' captions begin 15 below).
+constexpr double kSectionsTop = 54;
 // Where the volume panel shows the envelope's frame (kEnvelopeFrame).
 constexpr double kEnvelopeFrameX = 247;
 constexpr double kEnvelopeFrameY = 38;
+// Where the LFO and limiter panels show the envelope knob's frame (kEnvelopeKnobFrame).
+constexpr double kEnvelopeKnobFrameY = 30;
 
 // The places of the page's knob rows and displays in each panel's image, which the panels' art
 // frames: a recessed section behind a group of knobs (with its captions and value boxes, both
@@ -29,22 +33,22 @@ struct PanelArt {
 
 constexpr PanelArt kPanelArt[] = {
     // Gate: p34 to p37 at (181 + 60k, 82).
-    {kGatePanel, false, {158, 54, 258, 88}},
+    {kGatePanel, false, {158, kSectionsTop, 258, 88}},
     // Compressor: the triples of p38 to p42 at (152 + 60k, 82), the row markers at 137.
-    {kCompressorPanel, false, {128, 54, 318, 132}},
+    {kCompressorPanel, false, {128, kSectionsTop, 318, 132}},
     // Limiter: the triples of p83 and p84 at (241, 82) and (301, 82), the row markers at 227.
-    {kLimiterPanel, false, {216, 54, 142, 132}},
+    {kLimiterPanel, false, {216, kSectionsTop, 142, 132}},
     // Volume: the pedal curve display {0, 71, 120, 175}. The triple of p72 gets no section: its row
     // markers at 180 touch the toggle level's frame (121 to 179). Where the envelope's frame
     // stands with the Envelope source, the same section, empty and titled for it.
     {kVolumePanel, true, {0, 71, 120, 104}},
-    {kVolumePanel, false, {kEnvelopeFrameX, kEnvelopeFrameY, 300, 180}},
+    {kVolumePanel, false, {kEnvelopeFrameX, kSectionsTop, 300, 164}},
     // The volume envelope's frame at (247, 38): p76 to p80 at (252 + 60k, 82), p82 at (492, 162),
     // the envelope display {246, 139, 465, 216}.
-    {kEnvelopeFrame, false, {0, 0, 300, 180}},
+    {kEnvelopeFrame, false, {0, kSectionsTop - kEnvelopeFrameY, 300, 164}},
     {kEnvelopeFrame, true, {0, 101, 218, 77}},
     // The envelope knob's frame at (10, 30), its knob at (23, 70); the toggle level's at (121, 103).
-    {kEnvelopeKnobFrame, false, {0, 24, 60, 66}},
+    {kEnvelopeKnobFrame, false, {0, kSectionsTop - kEnvelopeKnobFrameY, 60, 66}},
     {kTogglePanel, false, {0, 0, 58, 95}},
     // LFO: where LFO B's sub-panel {155, 116, 571, 229} stands while it is shown.
     {kLfoPanel, false, {155, 116, 416, 112}},
