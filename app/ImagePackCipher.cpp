@@ -124,13 +124,57 @@ void ImagePackCipherSetKey(ImagePackCipher* c, const std::uint8_t* key, std::siz
 void ImagePackCipherDecipher(const ImagePackCipher* c, const std::uint8_t* source, std::uint8_t* destination,
                              std::uint32_t length)
 {
+    // Each block deciphers on its own and chaining only mixes in the ciphertext before it, so
+    // several blocks go through the rounds together: their table lookups overlap instead of
+    // waiting on one another.
+    constexpr std::uint32_t kLanes = 4;
+    const bool chained = c->m_mode == kImagePackCipherChained;
+    const std::uint32_t pairs = length / 8;
     std::uint32_t a = 0;
     std::uint32_t b = 0;
-    ForEachPair(source, destination, length, [&](std::uint32_t* l, std::uint32_t* r) {
+    std::uint32_t i = 0;
+    for (; i + kLanes <= pairs; i += kLanes) {
+        std::uint32_t l[kLanes];
+        std::uint32_t r[kLanes];
+        std::uint32_t cl[kLanes];
+        std::uint32_t cr[kLanes];
+        for (std::uint32_t k = 0; k < kLanes; ++k) {
+            cl[k] = l[k] = LoadLittle(source + (i + k) * 8);
+            cr[k] = r[k] = LoadLittle(source + (i + k) * 8 + 4);
+        }
+        // Two rounds at a time, so that the halves trade places without a swap.
+        for (int round = 17; round > 1; round -= 2) {
+#pragma GCC unroll 4
+            for (std::uint32_t k = 0; k < kLanes; ++k) {
+                l[k] ^= c->m_p[round];
+                r[k] ^= F(c, l[k]);
+            }
+#pragma GCC unroll 4
+            for (std::uint32_t k = 0; k < kLanes; ++k) {
+                r[k] ^= c->m_p[round - 1];
+                l[k] ^= F(c, r[k]);
+            }
+        }
+        for (std::uint32_t k = 0; k < kLanes; ++k) {
+            std::swap(l[k], r[k]);
+            r[k] ^= c->m_p[1];
+            l[k] ^= c->m_p[0];
+            if (chained) {
+                l[k] ^= k == 0 ? a : cl[k - 1];
+                r[k] ^= k == 0 ? b : cr[k - 1];
+            }
+            StoreLittle(destination + (i + k) * 8, l[k]);
+            StoreLittle(destination + (i + k) * 8 + 4, r[k]);
+        }
+        a = cl[kLanes - 1];
+        b = cr[kLanes - 1];
+    }
+    const std::uint32_t done = i * 8;
+    ForEachPair(source + done, destination + done, length - done, [&](std::uint32_t* l, std::uint32_t* r) {
         const std::uint32_t cl = *l;
         const std::uint32_t cr = *r;
         ImagePackCipherDecipherBlock(c, l, r);
-        if (c->m_mode == kImagePackCipherChained) {
+        if (chained) {
             *l ^= a;
             *r ^= b;
             a = cl;
