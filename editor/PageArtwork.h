@@ -176,6 +176,8 @@ struct CaptionStyle {
     bool bold;
     std::uint8_t noHinting;
     std::int16_t spacingPercent;
+
+    constexpr bool operator==(const CaptionStyle&) const = default;
 };
 
 inline constexpr CaptionStyle kLabelCaption{11, true, 0, -5};     // the page's label font
@@ -184,6 +186,7 @@ inline constexpr CaptionStyle kTabCaption{13, true, 1, -4};       // tabs and ef
 inline constexpr CaptionStyle kButtonCaption{11, true, 0, -2};    // words on buttons
 inline constexpr CaptionStyle kScaleCaption{9, false, 0, 0};      // meter scales
 inline constexpr CaptionStyle kWordmarkCaption{22, true, 1, -6};  // the name on the web link
+inline constexpr CaptionStyle kSectionCaption{10, true, 0, 10};   // titles printed on the panels' sections
 
 inline TextStyle TextStyleOf(const CaptionStyle& caption)
 {
@@ -263,6 +266,14 @@ inline constexpr std::int16_t kMeterBarLeft = 15;
 inline constexpr std::int16_t kPedalMeterLeft = 520;
 inline constexpr std::int16_t kPedalMeterTop = 3;
 inline constexpr std::int16_t kPedalMeterBarLeft = 32;
+// The scale's tick marks stand in the kScaleTickLength columns left of a meter's bar; its numbers
+// end kScaleGap columns before them.
+inline constexpr std::int16_t kScaleTickLength = 4;
+inline constexpr std::int16_t kScaleGap = 2;
+constexpr std::int16_t ScaleRight(std::int16_t meterLeft)
+{
+    return static_cast<std::int16_t>(meterLeft + kMeterBarLeft - kScaleTickLength - kScaleGap);
+}
 
 // Row of a level in dB on the level meter (-70 at its bottom, +20 at its top), and of a gain
 // reduction on the reduction meters (0 dB at their top, 48 at their bottom), in the curve frame.
@@ -312,19 +323,19 @@ inline constexpr Caption kCaptions[] = {
     {kCurveFrame, "level", 34, 7, 64, 21, kAlignCenter, kLabelCaption, "level meter"},
     {kCurveFrame, "gr A", 80, 7, 108, 21, kAlignCenter, kLabelCaption, "reduction meter A"},
     {kCurveFrame, "gr B", 122, 7, 150, 21, kAlignCenter, kLabelCaption, "reduction meter B"},
-    ScaleMark(kCurveFrame, "+20", 2, 40, LevelRow(20), "level scale"),
-    ScaleMark(kCurveFrame, "0", 2, 40, LevelRow(0), "level scale"),
-    ScaleMark(kCurveFrame, "-20", 2, 40, LevelRow(-20), "level scale"),
-    ScaleMark(kCurveFrame, "-40", 2, 40, LevelRow(-40), "level scale"),
-    ScaleMark(kCurveFrame, "-60", 2, 40, LevelRow(-60), "level scale"),
-    ScaleMark(kCurveFrame, "0", 58, 85, ReductionRow(0), "reduction A scale"),
-    ScaleMark(kCurveFrame, "12", 58, 85, ReductionRow(12), "reduction A scale"),
-    ScaleMark(kCurveFrame, "24", 58, 85, ReductionRow(24), "reduction A scale"),
-    ScaleMark(kCurveFrame, "36", 58, 85, ReductionRow(36), "reduction A scale"),
-    ScaleMark(kCurveFrame, "0", 103, 127, ReductionRow(0), "reduction B scale"),
-    ScaleMark(kCurveFrame, "12", 103, 127, ReductionRow(12), "reduction B scale"),
-    ScaleMark(kCurveFrame, "24", 103, 127, ReductionRow(24), "reduction B scale"),
-    ScaleMark(kCurveFrame, "36", 103, 127, ReductionRow(36), "reduction B scale"),
+    ScaleMark(kCurveFrame, "+20", 2, ScaleRight(kLevelMeterLeft), LevelRow(20), "level scale"),
+    ScaleMark(kCurveFrame, "0", 2, ScaleRight(kLevelMeterLeft), LevelRow(0), "level scale"),
+    ScaleMark(kCurveFrame, "-20", 2, ScaleRight(kLevelMeterLeft), LevelRow(-20), "level scale"),
+    ScaleMark(kCurveFrame, "-40", 2, ScaleRight(kLevelMeterLeft), LevelRow(-40), "level scale"),
+    ScaleMark(kCurveFrame, "-60", 2, ScaleRight(kLevelMeterLeft), LevelRow(-60), "level scale"),
+    ScaleMark(kCurveFrame, "0", 58, ScaleRight(kReductionMeterALeft), ReductionRow(0), "reduction A scale"),
+    ScaleMark(kCurveFrame, "12", 58, ScaleRight(kReductionMeterALeft), ReductionRow(12), "reduction A scale"),
+    ScaleMark(kCurveFrame, "24", 58, ScaleRight(kReductionMeterALeft), ReductionRow(24), "reduction A scale"),
+    ScaleMark(kCurveFrame, "36", 58, ScaleRight(kReductionMeterALeft), ReductionRow(36), "reduction A scale"),
+    ScaleMark(kCurveFrame, "0", 104, ScaleRight(kReductionMeterBLeft), ReductionRow(0), "reduction B scale"),
+    ScaleMark(kCurveFrame, "12", 104, ScaleRight(kReductionMeterBLeft), ReductionRow(12), "reduction B scale"),
+    ScaleMark(kCurveFrame, "24", 104, ScaleRight(kReductionMeterBLeft), ReductionRow(24), "reduction B scale"),
+    ScaleMark(kCurveFrame, "36", 104, ScaleRight(kReductionMeterBLeft), ReductionRow(36), "reduction B scale"),
     {kCurveFrame, "pedal", 512, 151, 550, 165, kAlignRight, kLabelCaption, "pedal meter"},
 
     // Dialogs and the lock overlay.
@@ -341,6 +352,14 @@ inline constexpr Caption kCaptions[] = {
     {kWebLink, "Kalmor", 34, 6, 118, 32, kAlignLeft, kWordmarkCaption, "web link (295)"},
 
     // Effect panels: the knobs' captions.
+    // Titles printed into the top edge of the sections the panels' art draws behind knob rows.
+    {kGatePanel, "noise gate", 172, 48, 262, 60, kAlignLeft, kSectionCaption, "section of p34 to p37"},
+    {kCompressorPanel, "compressor", 142, 48, 242, 60, kAlignLeft, kSectionCaption, "section of p38 to p42"},
+    {kLimiterPanel, "limiter", 230, 48, 320, 60, kAlignLeft, kSectionCaption, "section of p83 and p84"},
+    {kEnvelopeFrame, "envelope", 10, 8, 100, 20, kAlignLeft, kSectionCaption, "the volume envelope's section"},
+    {kVolumePanel, "envelope: with the Envelope source", 257, 46, 500, 58, kAlignLeft, kSectionCaption,
+     "the envelope's place, under its frame"},
+    {kLfoPanel, "LFO B: duo off", 165, 119, 300, 131, kAlignLeft, kSectionCaption, "where LFO B shows with duo on"},
     Above(kGatePanel, "strength", 181, 82, 29, "p34"),
     Above(kGatePanel, "threshold", 241, 82, 29, "p35"),
     Above(kGatePanel, "attack", 301, 82, 29, "p36"),
@@ -396,6 +415,8 @@ inline constexpr Caption kCaptions[] = {
     LeftOf(kDeviceBackground, "hardware version :", 8, DeviceX(172), DeviceY(448), 0, "second version text"),
     LeftOf(kDeviceBackground, "editor version :", 8, DeviceX(172), DeviceY(474), 0, "editor version text"),
     LeftOf(kDeviceBackground, "pedal id :", 8, DeviceX(100), DeviceY(504), 0, "pedal id text"),
+    // The name printed on the side of the pedal's picture.
+    {kDeviceBackground, "Kalmor", 100, 345, 180, 359, kAlignCenter, kSectionCaption, "the pedal's picture"},
 };
 
 // The spec of an id, or null.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "pedal/HidCommandReport.h"
 #include "pedal/HidDevice.h"
 #include "pedal/ParameterAddress.h"
+#include "pedal/ParameterValueBlock.h"
 #include "pedal/PedalCommand.h"
 #include "pedal/PresetFileFormat.h"
 #include "pedal/PresetFileReader.h"
@@ -91,7 +93,8 @@ public:
     void StepPreset(bool up);
 
     // The preset menus (KalmorProcessMenus.cpp).
-    // The page's preset menu and the 20 setlist entry menus, from the pedal's presets.
+    // The page's preset menu and the 20 setlist entry menus, from the pedal's presets, which are
+    // asked once for all of them.
     void RefreshPresetMenus();
     // Fills the menu with "Factory" and "User" sub-menus of ten presets each: factory presets the
     // pedal has (with includeFactory), user slots (only those in use with inUseOnly). Items read
@@ -157,6 +160,11 @@ public:
     std::uint8_t m_setlistSize = 0;
     std::vector<SetlistRecord> m_setlists;
 
+    // Every step of a read asks the pedal for itself, as the reads were first laid out: the full
+    // read reads the setlists three times and every row twice, and each preset menu reads the
+    // presets on its own. Kept so that tests and the benchmark can hold the shared reads against it.
+    bool m_readEachStepAfresh = false;
+
     // The editor's page; null until the page exists. Set by the editor.
     PedalPage* m_page = nullptr;
     // Called by the tick after a reconnect with a full read armed the firmware offer.
@@ -173,9 +181,39 @@ private:
     static constexpr const char* kEditedQuestion =
         "The current preset has been edited.\n\nDo you want to discard changes and select a new preset?";
 
+    // What the pedal said of one preset the preset menus may list.
+    struct PresetListing {
+        bool listed = false;    // the menu has an item for it
+        bool complete = false;  // its tag and both name parts were read
+        PresetTag tag{};
+        PresetName name{};
+    };
+    using PresetListings = std::vector<PresetListing>;  // by preset number
+
+    // The menus, setlists and rows of a full read; `listings` keeps what the menus read. Returns
+    // the rows whose values could not be read.
+    int ReadFullState(PresetListings& listings);
     // One address-table row read and put into the controls of its index and layer copies; false
     // when the read failed.
     bool ReadParameterRow(const ParameterAddress& row, bool forced);
+    // The range pass reading every row once: ranges go into the controls, and the replies (none
+    // for a row whose read failed) are kept for the value pass.
+    std::vector<std::optional<ParameterValueBlock>> ReadParameterRanges();
+    // The value pass from the range pass's replies; a row without one is read now. Returns the
+    // rows whose values could not be read.
+    int PutParameterValues(const std::vector<std::optional<ParameterValueBlock>>& replies, bool forced);
+    void PutParameterRange(std::int32_t index, const ParameterValueBlock& block);
+    void PutParameterRow(const ParameterAddress& row, const ParameterValueBlock& block, bool forced);
+    // The setlist records afresh; true when every read was answered.
+    bool ReadSetlistRecords();
+    // p111 ranges over the setlists as counted.
+    void LimitActiveSetlist();
+    // RefreshPresetMenus, handing what it read to `kept` when it read anything.
+    void RebuildPresetMenus(PresetListings* kept);
+    // The in-use answers, tags and names of the presets a menu lists, in the order a fill asks.
+    void ReadPresetListings(PresetListings& listings, bool includeFactory, bool inUseOnly);
+    void AddPresetItems(CCMenuSelectorEx* menu, const PresetListings& listings, bool includeFactory,
+                        bool shortTextIsFull, bool withPrefix);
     // A value read from the pedal into the control of an index under the echo guard, queued for
     // dispatch; an index without a control gets it in the parameter table.
     void PutPedalValue(std::int32_t index, std::int32_t value, bool forced);

@@ -28,11 +28,32 @@ std::string TwoDigits(std::uint32_t n)
 
 void KalmorProcess::RefreshPresetMenus()
 {
+    RebuildPresetMenus(nullptr);
+}
+
+void KalmorProcess::RebuildPresetMenus(PresetListings* kept)
+{
     if (m_page == nullptr) {
         return;
     }
+    // Every one of these menus lists the same presets: what the pedal says of them is asked once,
+    // when the first menu needs it.
+    PresetListings listings;
+    bool read = false;
+    const auto fill = [&](CCMenuSelectorEx* menu, bool shortTextIsFull, bool withPrefix) {
+        if (m_readEachStepAfresh) {
+            FillPresetMenu(menu, true, shortTextIsFull, withPrefix, true, false);
+            return;
+        }
+        if (!read) {
+            ReadPresetListings(listings, true, true);
+            read = true;
+        }
+        AddPresetItems(menu, listings, true, shortTextIsFull, withPrefix);
+    };
     if (auto* menu = dynamic_cast<CCMenuSelectorEx*>(GetControl(kPresetMenuTag))) {
-        FillPresetMenu(menu, true, false, false, true, true);
+        menu->ClearItems();
+        fill(menu, false, false);
     }
     CCMenuSelectorEx* first = nullptr;
     for (int e = 0; e < kSetlistRows; ++e) {
@@ -43,11 +64,14 @@ void KalmorProcess::RefreshPresetMenus()
         entry->ClearItems();
         if (first == nullptr) {
             entry->AddItem("Empty", kPresetEmptyId, kMenuItemKindItem, nullptr);
-            FillPresetMenu(entry, true, true, true, true, false);
+            fill(entry, true, true);
             first = entry;
         } else {
             entry->CopyItems(first);
         }
+    }
+    if (kept != nullptr && read) {
+        *kept = std::move(listings);
     }
 }
 
@@ -60,6 +84,39 @@ void KalmorProcess::FillPresetMenu(CCMenuSelectorEx* menu, bool includeFactory, 
     if (clearFirst) {
         menu->ClearItems();
     }
+    PresetListings listings;
+    ReadPresetListings(listings, includeFactory, inUseOnly);
+    AddPresetItems(menu, listings, includeFactory, shortTextIsFull, withPrefix);
+}
+
+void KalmorProcess::ReadPresetListings(PresetListings& listings, bool includeFactory, bool inUseOnly)
+{
+    listings.assign(kLastPreset + 1, PresetListing{});
+    for (std::uint32_t i = includeFactory ? 0 : kFirstUserPreset; i <= kLastPreset; ++i) {
+        if (i < kFirstUserPreset) {
+            if (i >= m_factoryPresetCount) {
+                continue;  // a factory number the pedal does not have
+            }
+        } else if (inUseOnly) {
+            HidReport reply{};
+            const auto slot = static_cast<std::uint8_t>(i - kFirstUserPreset);
+            if (!m_connected || !ReadCommand(kPresetInUse, {slot, 0, 0, 0}, reply) || reply[0] == 0) {
+                continue;
+            }
+        }
+        PresetListing& listing = listings[i];
+        listing.listed = true;
+        if (m_connected) {
+            const bool tag = ReadPresetTag(i, listing.tag);
+            const bool name = ReadPresetName(i, listing.name, true);
+            listing.complete = tag && name;
+        }
+    }
+}
+
+void KalmorProcess::AddPresetItems(CCMenuSelectorEx* menu, const PresetListings& listings, bool includeFactory,
+                                   bool shortTextIsFull, bool withPrefix)
+{
     CCMenuSelectorEx* top = nullptr;
     CCMenuSelectorEx* group = nullptr;
     for (std::uint32_t i = includeFactory ? 0 : kFirstUserPreset; i <= kLastPreset; ++i) {
@@ -72,34 +129,29 @@ void KalmorProcess::FillPresetMenu(CCMenuSelectorEx* menu, bool includeFactory, 
         const std::uint32_t number = factory ? i : i - kFirstUserPreset;
         if (factory) {
             if (i >= m_factoryPresetCount) {
-                continue;  // a factory number the pedal does not have
+                continue;
             }
             if (number % kPresetsPerGroup == 0) {
                 group = top->AddItem(kFactoryGroupTitles[number / kPresetsPerGroup], 0, kMenuItemKindSubmenu, nullptr);
             }
-        } else {
-            if (number % kPresetsPerGroup == 0) {
-                const std::string title =
-                    "P" + TwoDigits(number) + " - P" + TwoDigits(number + kPresetsPerGroup - 1);
-                group = top->AddItem(title.c_str(), 0, kMenuItemKindSubmenu, nullptr);
-            }
-            if (inUseOnly) {
-                HidReport reply{};
-                if (!m_connected || !ReadCommand(kPresetInUse, {static_cast<std::uint8_t>(number), 0, 0, 0}, reply) ||
-                    reply[0] == 0) {
-                    continue;
-                }
-            }
+        } else if (number % kPresetsPerGroup == 0) {
+            std::string title = "P";
+            title += TwoDigits(number);
+            title += " - P";
+            title += TwoDigits(number + kPresetsPerGroup - 1);
+            group = top->AddItem(title.c_str(), 0, kMenuItemKindSubmenu, nullptr);
         }
-        PresetTag tag{};
-        PresetName name{};
-        if (m_connected) {
-            ReadPresetTag(i, tag);
-            ReadPresetName(i, name, true);
+        const PresetListing& listing = listings[i];
+        if (!listing.listed) {
+            continue;
         }
-        const std::string part = PresetTextOf(tag) + " | " + PresetTextOf(name);
-        const std::string prefix = withPrefix ? std::string(factory ? "F" : "P") : std::string();
-        const std::string text = prefix + TwoDigits(number) + ": " + part;
+        std::string part = PresetTextOf(listing.tag);
+        part += " | ";
+        part += PresetTextOf(listing.name);
+        std::string text = withPrefix ? std::string(factory ? "F" : "P") : std::string();
+        text += TwoDigits(number);
+        text += ": ";
+        text += part;
         group->AddItem(text.c_str(), static_cast<std::int32_t>(i), kMenuItemKindItem,
                        shortTextIsFull ? text.c_str() : part.c_str());
     }

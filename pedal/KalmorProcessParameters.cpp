@@ -137,20 +137,53 @@ int KalmorProcess::ReadAllParameters(bool values, bool forced)
             ++failed;
             continue;
         }
+        PutParameterRange(row.index, ParameterValueBlock::Decode(reply));
+    }
+    return failed;
+}
+
+std::vector<std::optional<ParameterValueBlock>> KalmorProcess::ReadParameterRanges()
+{
+    std::vector<std::optional<ParameterValueBlock>> replies;
+    for (const ParameterAddress& row : ParameterAddressRows()) {
+        HidReport reply{};
+        if (!ReadCommand(BlockCommand(row), {row.section, row.item, row.variant, 0}, reply)) {
+            replies.emplace_back();
+            continue;
+        }
         const ParameterValueBlock block = ParameterValueBlock::Decode(reply);
-        const std::int32_t p = row.index;
-        const std::int16_t value = EditorValue(p, block.value);
-        const std::int16_t minimum = EditorValue(p, block.minimum);
-        const std::int16_t maximum = EditorValue(p, block.maximum);
-        const bool layered = block.IsLayered();
-        SetParameterRange(p, minimum, maximum, value, true, layered ? kGroupLayered : 0, layered ? 0 : kGroupLayered);
-        if (IsLayered(p)) {
-            // The layer values of p73 are passed as the pedal gives them.
-            SetParameterRange(p + kLayer1Offset, minimum, maximum, block.layer1, layered, kGroupLayer1, 0);
-            SetParameterRange(p + kLayer2Offset, minimum, maximum, block.layer2, layered, kGroupLayer2, 0);
+        PutParameterRange(row.index, block);
+        replies.emplace_back(block);
+    }
+    return replies;
+}
+
+int KalmorProcess::PutParameterValues(const std::vector<std::optional<ParameterValueBlock>>& replies, bool forced)
+{
+    const std::span<const ParameterAddress> rows = ParameterAddressRows();
+    int failed = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i < replies.size() && replies[i]) {
+            PutParameterRow(rows[i], *replies[i], forced);
+        } else {
+            failed += ReadParameterRow(rows[i], forced) ? 0 : 1;
         }
     }
     return failed;
+}
+
+void KalmorProcess::PutParameterRange(std::int32_t p, const ParameterValueBlock& block)
+{
+    const std::int16_t value = EditorValue(p, block.value);
+    const std::int16_t minimum = EditorValue(p, block.minimum);
+    const std::int16_t maximum = EditorValue(p, block.maximum);
+    const bool layered = block.IsLayered();
+    SetParameterRange(p, minimum, maximum, value, true, layered ? kGroupLayered : 0, layered ? 0 : kGroupLayered);
+    if (IsLayered(p)) {
+        // The layer values of p73 are passed as the pedal gives them.
+        SetParameterRange(p + kLayer1Offset, minimum, maximum, block.layer1, layered, kGroupLayer1, 0);
+        SetParameterRange(p + kLayer2Offset, minimum, maximum, block.layer2, layered, kGroupLayer2, 0);
+    }
 }
 
 bool KalmorProcess::ReadParameterRow(const ParameterAddress& row, bool forced)
@@ -159,14 +192,18 @@ bool KalmorProcess::ReadParameterRow(const ParameterAddress& row, bool forced)
     if (!ReadCommand(BlockCommand(row), {row.section, row.item, row.variant, 0}, reply)) {
         return false;
     }
-    const ParameterValueBlock block = ParameterValueBlock::Decode(reply);
+    PutParameterRow(row, ParameterValueBlock::Decode(reply), forced);
+    return true;
+}
+
+void KalmorProcess::PutParameterRow(const ParameterAddress& row, const ParameterValueBlock& block, bool forced)
+{
     const std::int32_t p = row.index;
     PutPedalValue(p, EditorValue(p, block.value), forced);
     if (IsLayered(p)) {
         PutPedalValue(p + kLayer1Offset, block.layer1, forced);
         PutPedalValue(p + kLayer2Offset, block.layer2, forced);
     }
-    return true;
 }
 
 void KalmorProcess::SetParameterRange(std::int32_t index, std::int16_t minimum, std::int16_t maximum, std::int16_t value,

@@ -73,13 +73,16 @@ void KalmorProcess::ResetAllSettings()
         std::copy_n(data, strnlen(data, kPedalNameLength), name.begin());
     }
     const HidCommandArgs guard = ResetGuardArgs();
-    if (!WriteCommand(kSysResetAll, guard, {})) {
-        ShowErrorAlert(nullptr, "The settings of the Kalmor could not be reset.");
-        return;
-    }
+    // A reset reported failed may still have happened (only its answer lost): the name goes back
+    // and the pedal is read either way, both harmless when nothing was reset, so that the page
+    // shows what the pedal now holds.
+    const bool reset = WriteCommand(kSysResetAll, guard, {});
     platform::GetClock().SleepFor(kResetSettleMs);
     WriteCommand(kSysName, guard, name);
     ReadFromPedal(true);
+    if (!reset) {
+        ShowErrorAlert(nullptr, "The settings of the Kalmor could not be reset.");
+    }
 }
 
 void KalmorProcess::DeleteUserPreset()

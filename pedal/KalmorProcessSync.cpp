@@ -124,6 +124,7 @@ int KalmorProcess::ReadFromPedal(bool full)
     int failed = 0;
     if (m_connected && m_parameters != nullptr) {
         HidReport reply{};
+        PresetListings listings;
         // Without an answer the pedal is taken to be where it was last seen.
         std::uint32_t preset = m_currentPreset;
         if (ReadCommand(kPresetCurrent, {}, reply)) {
@@ -152,10 +153,7 @@ int KalmorProcess::ReadFromPedal(bool full)
                 std::copy_n(reply.begin(), kPedalNameLength, name);
                 m_parameters->SetString(kPedalName, name);
             }
-            RefreshPresetMenus();
-            ReadAllParameters(false, false);
-            ReadSetlists();
-            failed += ReadAllParameters(true, true);
+            failed += ReadFullState(listings);
         } else {
             if (m_menusDirty) {
                 RefreshPresetMenus();
@@ -166,8 +164,14 @@ int KalmorProcess::ReadFromPedal(bool full)
         m_menusDirty = false;
         m_currentPreset = preset;
         m_parameters->SetValue(kCurrentPreset, static_cast<float>(preset));
-        failed += ReadPresetTag(preset, m_presetTag) ? 0 : 1;
-        failed += ReadPresetName(preset, m_presetName) ? 0 : 1;
+        // The menus have just read the current preset's texts, when they list it.
+        if (preset < listings.size() && listings[preset].complete) {
+            m_presetTag = listings[preset].tag;
+            m_presetName = listings[preset].name;
+        } else {
+            failed += ReadPresetTag(preset, m_presetTag) ? 0 : 1;
+            failed += ReadPresetName(preset, m_presetName) ? 0 : 1;
+        }
         QueueChange(static_cast<std::uint32_t>(kIdRefreshAll));
         // The preset menu now shows the pedal's preset; it must not select it again (which would
         // throw away the pedal's edits).
@@ -180,6 +184,30 @@ int KalmorProcess::ReadFromPedal(bool full)
         m_pageManager->EndUpdate();
     }
     return failed;
+}
+
+int KalmorProcess::ReadFullState(PresetListings& listings)
+{
+    if (m_readEachStepAfresh) {
+        RefreshPresetMenus();
+        ReadAllParameters(false, false);
+        ReadSetlists();
+        return ReadAllParameters(true, true);
+    }
+    // The same steps in the same order, with what they share read once: nothing between them
+    // writes to the pedal, so a second read could only give the same answers. Only what failed is
+    // read again where the steps would have read it.
+    RebuildPresetMenus(&listings);
+    const bool setlists = ReadSetlistRecords();
+    const std::vector<std::optional<ParameterValueBlock>> rows = ReadParameterRanges();
+    if (setlists) {
+        // The range pass set p111's range from the pedal; the setlists' count limits it again, as
+        // the setlist read after the range pass would.
+        LimitActiveSetlist();
+    } else if (!ReadSetlistRecords()) {
+        ReadSetlistRecords();
+    }
+    return PutParameterValues(rows, true);
 }
 
 void KalmorProcess::PollStatus()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -279,6 +280,26 @@ TEST_F(ArtworkTest, EveryCaptionFitsItsPlaceInOurFonts)
         EXPECT_GT(inside, 0) << what << " draws nothing";
         EXPECT_EQ(outside, 0) << what << " draws outside its rectangle";
     }
+}
+
+// A meter's scale numbers end before the tick marks that stand left of its bar, so that no number
+// runs into a tick.
+TEST_F(ArtworkTest, TheMeterScaleNumbersEndBeforeTheirTicks)
+{
+    const std::int16_t bars[] = {kLevelMeterLeft + kMeterBarLeft, kReductionMeterALeft + kMeterBarLeft,
+                                 kReductionMeterBLeft + kMeterBarLeft};
+    std::int32_t numbers = 0;
+    for (const Caption& c : kCaptions) {
+        if (c.image != kCurveFrame || c.style != kScaleCaption) {
+            continue;
+        }
+        ++numbers;
+        // The meter the number belongs to is the first whose bar lies right of it.
+        const auto* bar = std::find_if(std::begin(bars), std::end(bars), [&](std::int16_t x) { return x > c.left; });
+        ASSERT_NE(bar, std::end(bars)) << c.text << " stands right of every meter";
+        EXPECT_LT(c.right, *bar - kScaleTickLength) << "\"" << c.text << "\" at row " << c.top << " reaches the ticks";
+    }
+    EXPECT_GT(numbers, 0);
 }
 
 // The first control finds the default bitmap font through the program's hook, in the packs.

@@ -2,6 +2,8 @@
 // termination signals at any moment, and a second launch.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -52,6 +54,9 @@ public:
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
+        if (m_frame >= 0) {
+            close(m_frame);
+        }
     }
 
     bool Start()
@@ -77,13 +82,35 @@ public:
         for (std::string& e : env) {
             envp.push_back(e.data());
         }
-        envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(KALMOR_SIM_PROGRAM), nullptr};
-        if (posix_spawn(&m_pid, KALMOR_SIM_PROGRAM, nullptr, nullptr, argv, envp.data()) != 0) {
-            m_pid = -1;
+        // The program says on this descriptor when it has painted its first frame: its start-up
+        // has then shown and raised the window.
+        int frame[2];
+        if (pipe2(frame, O_CLOEXEC) != 0) {
             return false;
         }
-        return true;
+        std::string frameFd = "KALMOR_FIRST_FRAME_FD=" + std::to_string(kFrameFd);
+        envp.push_back(frameFd.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, frame[1], kFrameFd);
+        char* argv[] = {const_cast<char*>(KALMOR_SIM_PROGRAM), nullptr};
+        const bool started = posix_spawn(&m_pid, KALMOR_SIM_PROGRAM, &actions, nullptr, argv, envp.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(frame[1]);
+        m_frame = frame[0];
+        if (!started) {
+            m_pid = -1;
+        }
+        return started;
+    }
+
+    // True once the program has painted its first frame.
+    bool WaitForFirstFrame(int timeoutMs)
+    {
+        pollfd ready{m_frame, POLLIN, 0};
+        char line[8] = {};
+        return poll(&ready, 1, timeoutMs) == 1 && read(m_frame, line, sizeof line) > 0;
     }
 
     void Signal(int signal) const { kill(m_pid, signal); }
@@ -104,6 +131,8 @@ private:
     std::filesystem::path m_runtime;
     std::string m_startupId;  // as a launcher passes it
     pid_t m_pid = -1;
+    int m_frame = -1;
+    static constexpr int kFrameFd = 9;
 };
 
 class DesktopProgramOnDisplay : public testing::Test {
@@ -211,7 +240,8 @@ TEST_F(DesktopProgramOnDisplay, ASecondLaunchPresentsTheRunningWindowWhereverThe
             return windows.size() == 1;
         })) << c.name;
         const std::string id = windows.front();
-        // Out of sight, as a minimised window is.
+        // Out of sight, as a minimised window is, once start-up has shown and raised it.
+        ASSERT_TRUE(first.WaitForFirstFrame(20000)) << c.name;
         Shell("xdotool windowunmap " + id);
         ASSERT_TRUE(WaitUntil([] { return KalmorWindows().empty(); })) << c.name;
 

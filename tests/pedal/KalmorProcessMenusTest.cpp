@@ -111,9 +111,9 @@ TEST_F(KalmorProcessMenusTest, FillTranscriptAsksEachSlotThenReadsTheTextsOfThos
 {
     model.RefreshPresetMenus();
     const std::vector<std::string> commands = Commands();
-    // Twice (the preset menu, then the first setlist entry menu): forty factory presets with a
+    // Once for the preset menu and the setlist entry menus alike: forty factory presets with a
     // tag and two name parts each, then 100 in-use questions and the texts of slots 0 and 7.
-    ASSERT_EQ(commands.size(), 2u * (40u * 3u + 100u + 2u * 3u));
+    ASSERT_EQ(commands.size(), 40u * 3u + 100u + 2u * 3u);
     EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 3),
               (std::vector<std::string>{"R 5/3 0,0,0,0", "R 5/4 0,0,0,0", "R 5/4 0,1,0,0"}));
     EXPECT_EQ(std::vector<std::string>(commands.begin() + 120, commands.begin() + 125),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "pedal/PedalStatus.h"
 #include "tests/pedal/ModelPageFixture.h"
@@ -95,7 +96,7 @@ TEST_F(KalmorProcessPresetsTest, DeleteRemovesTheCurrentUserPresetWaitsThenReads
     // The pedal takes 20 ms: the fourth status read after 5 ms steps reports it done.
     EXPECT_EQ(Summary(), (std::vector<std::string>{"W 5/11 7,0,0,0 =00", "R 4/4 0,0,0,0", "R 4/4 0,0,0,0",
                                                    "R 4/4 0,0,0,0", "R 4/4 0,0,0,0", "setlists x110",
-                                                   "preset texts x446"}));
+                                                   "preset texts x223"}));
     EXPECT_FALSE(pedal->UserPreset(7).inUse);
     EXPECT_EQ(page->Menu(8)->FindText(107, false), nullptr);  // the menus no longer list it
     EXPECT_TRUE(Alerts().empty());
@@ -229,17 +230,66 @@ TEST_F(KalmorProcessPresetsTest, ResetAnsweredNoOrWithoutAPedalSendsNothing)
     EXPECT_EQ(pedal->Resets(), 0);
 }
 
-TEST_F(KalmorProcessPresetsTest, FailedResetShowsAnErrorAndWritesNoName)
+TEST_F(KalmorProcessPresetsTest, FailedResetStillGivesTheNameBackReadsThePedalAndSaysSo)
 {
-    alerts.Answer(platform::AlertAnswer::Default);
-    bus->FailAllReports(true);
-    model.ResetAllSettings();
-    bus->FailAllReports(false);
-    EXPECT_EQ(Alerts(), (std::vector<std::string>{kResetQuestion, "Error!: The settings of the Kalmor could not be reset."}));
-    for (const std::string& command : Commands()) {
-        EXPECT_EQ(command.rfind("W 4/6 ", 0), 0u) << command;
+    const sim::ParameterSlot inputLevel{7, 0, 0, 0};  // p85, a global setting the reset puts back
+    struct Case {
+        const char* name;
+        std::function<void(sim::SimulatedPedalBus&)> fault;
+        bool pedalReset;
+        bool pedalAnswers;  // after the reset write
+    };
+    const Case cases[] = {
+        // The three attempts never reach the pedal.
+        {"not reset", [](sim::SimulatedPedalBus& b) { b.FailReports({1, 3, 5}); }, false, true},
+        // The first attempt resets the pedal but its answer is lost; the other two do not get through.
+        {"reset, answer lost",
+         [](sim::SimulatedPedalBus& b) {
+             b.LoseAcknowledgement(2);
+             b.FailReports({3, 4});
+         },
+         true, true},
+        {"no answer at all", [](sim::SimulatedPedalBus& b) { b.FailAllReports(true); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pedal->SetName("Stage Left");
+        pedal->SetParameter(inputLevel, {55, 0, 0, false});
+        model.ReadFromPedal(true);
+        ASSERT_EQ(page->Control(85)->GetValue(), 55);
+        const int resets = pedal->Resets();
+        Forget();
+        const std::size_t before = Alerts().size();
+        int shownUnderTheError = -1;
+        alerts.WhileOpen([&](const platform::FakeAlertHost::Call& call) {
+            if (call.title == "Error!") {
+                shownUnderTheError = page->Control(85)->GetValue();
+            }
+        });
+        alerts.Answer(platform::AlertAnswer::Default);
+        c.fault(*bus);
+        model.ResetAllSettings();
+        bus->FailAllReports(false);
+
+        const std::vector<std::string> shown = Alerts();
+        EXPECT_EQ(std::vector<std::string>(shown.begin() + static_cast<long>(before), shown.end()),
+                  (std::vector<std::string>{kResetQuestion, "Error!: The settings of the Kalmor could not be reset."}));
+        // The error comes once the page shows what the pedal holds.
+        EXPECT_EQ(shownUnderTheError, page->Control(85)->GetValue());
+        EXPECT_EQ(pedal->Resets(), resets + (c.pedalReset ? 1 : 0));
+        // The name goes back whatever became of the reset, then the pedal is read.
+        const std::vector<std::string> commands = Commands();
+        const auto name = std::find(commands.begin(), commands.end(), "W 4/2 " + GuardArgs() + " =5374616765204c656674");
+        EXPECT_EQ(name != commands.end(), c.pedalAnswers);
+        EXPECT_GE(std::count(commands.begin(), commands.end(), "R 5/2 0,0,0,0"), 1);
+        EXPECT_EQ(pedal->Name(), "Stage Left");
+        if (c.pedalAnswers) {
+            // The page shows what the pedal holds now.
+            EXPECT_EQ(pedal->Parameter(inputLevel).value == 55, !c.pedalReset);
+            EXPECT_EQ(page->Control(85)->GetValue(), pedal->Parameter(inputLevel).value);
+            EXPECT_STREQ(Table().GetData(9), "Stage Left");
+        }
     }
-    EXPECT_EQ(Commands().size(), 3u);
 }
 
 }  // namespace

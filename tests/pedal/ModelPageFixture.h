@@ -22,7 +22,7 @@ class ModelPageFixture : public testing::Test {
 public:
     void SetUp() override
     {
-        pedal = &bus->AddPedal("A");
+        pedal = &bus->AddPedal(std::string("A"), true, pedalConfig);
         manager.m_process = &model;
         model.m_pageManager = &manager;
         page = new TestPedalPage();
@@ -169,6 +169,8 @@ public:
         return text;
     }
 
+    // The pedal SetUp plugs in.
+    sim::SimulatedPedal::Config pedalConfig;
     platform::ScopedFakeClock clock{10000};
     sim::ScopedSimulatedPedalBus bus;
     platform::FakeAlertHost alerts;

@@ -56,12 +56,19 @@ ArtColour LedColour(ImageId id)
 // A round LED lens at (cx, cy): dark and faintly tinted when off, glowing when lit.
 void LedLens(cairo_t* cr, double cx, double cy, double radius, ArtColour colour, bool lit)
 {
-    // Bezel.
-    cairo_arc(cr, cx, cy, radius + 1.2, 0, 2 * M_PI);
+    // Bezel; lit, a halo that fills the LED's square.
+    cairo_arc(cr, cx, cy, radius + 1.1, 0, 2 * M_PI);
     SetColour(cr, palette::kWellDeep);
     cairo_fill(cr);
     if (lit) {
-        Glow(cr, cx, cy, radius + 2.6, colour.WithAlpha(150));
+        cairo_pattern_t* halo = cairo_pattern_create_radial(cx, cy, radius * 0.8, cx, cy, radius * 1.9);
+        cairo_pattern_add_color_stop_rgba(halo, 0, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, 0.95);
+        cairo_pattern_add_color_stop_rgba(halo, 0.45, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, 0.45);
+        cairo_pattern_add_color_stop_rgba(halo, 1, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, 0);
+        cairo_set_source(cr, halo);
+        cairo_arc(cr, cx, cy, radius * 1.9, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(halo);
     }
     cairo_pattern_t* lens = cairo_pattern_create_radial(cx - radius * 0.3, cy - radius * 0.3, 0, cx, cy, radius);
     const ArtColour inner = lit ? Mix(colour, {255, 255, 240}, 0.55) : Scaled(colour, 0.3);
@@ -107,48 +114,76 @@ void PaintKnob(ArtCanvas& canvas, const ImageSpec& spec)
         const double start = 0.75 * M_PI;
         const double sweep = 1.5 * M_PI;
         const double angle = start + sweep * t;
+        const double arc = 12.0;
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        // The value track and its lit part.
-        cairo_set_line_width(cr, 2.6);
-        cairo_arc(cr, cx, cy, 12.4, start, start + sweep);
-        SetColour(cr, palette::kWellDeep);
+        // The value track, a groove with a faint light lip, and its lit part up to the value.
+        cairo_set_line_width(cr, 3.0);
+        cairo_arc(cr, cx, cy, arc, start, start + sweep);
+        SetColour(cr, {10, 9, 8, 235});
+        cairo_stroke(cr);
+        cairo_set_line_width(cr, 0.8);
+        cairo_arc(cr, cx, cy, arc + 1.5, start, start + sweep);
+        SetColour(cr, {255, 246, 214, 28});
         cairo_stroke(cr);
         if (frame > 0) {
-            cairo_set_line_width(cr, 3.2);
-            cairo_arc(cr, cx, cy, 12.4, start, angle);
-            SetColour(cr, palette::kOrange.WithAlpha(60));
+            cairo_set_line_width(cr, 3.4);
+            cairo_arc(cr, cx, cy, arc, start, angle);
+            SetColour(cr, palette::kOrange.WithAlpha(70));
             cairo_stroke(cr);
-            cairo_set_line_width(cr, 2.0);
-            cairo_arc(cr, cx, cy, 12.4, start, angle);
+            cairo_set_line_width(cr, 2.2);
+            cairo_arc(cr, cx, cy, arc, start, angle);
             SetColour(cr, palette::kOrange);
             cairo_stroke(cr);
+            // The lit end reads as the value even where the arc is short.
+            cairo_arc(cr, cx + arc * std::cos(angle), cy + arc * std::sin(angle), 1.3, 0, 2 * M_PI);
+            SetColour(cr, Mix(palette::kOrange, {255, 244, 214}, 0.6));
+            cairo_fill(cr);
         }
-        // Shadow, skirt and cap.
-        cairo_arc(cr, cx, cy + 1.2, 9.6, 0, 2 * M_PI);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
+        // Shadow, a knurled skirt and a domed cap.
+        cairo_arc(cr, cx + 0.4, cy + 1.4, 9.4, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
         cairo_fill(cr);
         cairo_pattern_t* skirt = cairo_pattern_create_linear(cx - 8, cy - 9, cx + 6, cy + 9);
-        cairo_pattern_add_color_stop_rgb(skirt, 0, 0.50, 0.47, 0.42);
-        cairo_pattern_add_color_stop_rgb(skirt, 1, 0.12, 0.11, 0.10);
+        cairo_pattern_add_color_stop_rgb(skirt, 0, 0.55, 0.52, 0.47);
+        cairo_pattern_add_color_stop_rgb(skirt, 1, 0.11, 0.10, 0.09);
         cairo_set_source(cr, skirt);
         cairo_arc(cr, cx, cy, 9.2, 0, 2 * M_PI);
         cairo_fill(cr);
         cairo_pattern_destroy(skirt);
-        cairo_pattern_t* cap = cairo_pattern_create_radial(cx - 2.5, cy - 3, 0.5, cx, cy, 7.4);
-        cairo_pattern_add_color_stop_rgb(cap, 0, 0.40, 0.38, 0.34);
-        cairo_pattern_add_color_stop_rgb(cap, 1, 0.17, 0.16, 0.14);
+        cairo_set_line_width(cr, 0.7);
+        for (int k = 0; k < 24; ++k) {
+            const double a = k * M_PI / 12;
+            cairo_move_to(cr, cx + 7.9 * std::cos(a), cy + 7.9 * std::sin(a));
+            cairo_line_to(cr, cx + 9.0 * std::cos(a), cy + 9.0 * std::sin(a));
+        }
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+        cairo_stroke(cr);
+        cairo_pattern_t* cap = cairo_pattern_create_radial(cx - 2.6, cy - 3.2, 0.4, cx, cy, 7.6);
+        cairo_pattern_add_color_stop_rgb(cap, 0, 0.47, 0.45, 0.41);
+        cairo_pattern_add_color_stop_rgb(cap, 0.55, 0.25, 0.24, 0.21);
+        cairo_pattern_add_color_stop_rgb(cap, 1, 0.15, 0.14, 0.12);
         cairo_set_source(cr, cap);
-        cairo_arc(cr, cx, cy, 7.4, 0, 2 * M_PI);
+        cairo_arc(cr, cx, cy, 7.5, 0, 2 * M_PI);
         cairo_fill(cr);
         cairo_pattern_destroy(cap);
         cairo_set_line_width(cr, 1);
-        cairo_arc(cr, cx, cy, 8.9, 0, 2 * M_PI);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.8);
+        cairo_arc(cr, cx, cy, 9.2, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.85);
         cairo_stroke(cr);
-        // The pointer.
-        cairo_set_line_width(cr, 2.0);
-        cairo_move_to(cr, cx + 2.6 * std::cos(angle), cy + 2.6 * std::sin(angle));
-        cairo_line_to(cr, cx + 8.0 * std::cos(angle), cy + 8.0 * std::sin(angle));
+        cairo_arc(cr, cx, cy, 7.5, M_PI * 1.05, M_PI * 1.7);
+        cairo_set_source_rgba(cr, 1, 0.97, 0.88, 0.18);
+        cairo_stroke(cr);
+        // The pointer, light on a dark line so it shows at any angle.
+        const double c = std::cos(angle);
+        const double s = std::sin(angle);
+        cairo_set_line_width(cr, 3.0);
+        cairo_move_to(cr, cx + 2.4 * c, cy + 2.4 * s);
+        cairo_line_to(cr, cx + 8.2 * c, cy + 8.2 * s);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+        cairo_stroke(cr);
+        cairo_set_line_width(cr, 1.9);
+        cairo_move_to(cr, cx + 2.6 * c, cy + 2.6 * s);
+        cairo_line_to(cr, cx + 8.0 * c, cy + 8.0 * s);
         SetColour(cr, palette::kCream);
         cairo_stroke(cr);
     });
@@ -199,7 +234,7 @@ void PaintLed(ArtCanvas& canvas, const ImageSpec& spec)
 {
     ForEachFrame(canvas, spec, [&](cairo_t* cr, int frame) {
         const double c = spec.frameWidth / 2.0;
-        LedLens(cr, c, spec.frameHeight / 2.0, c - 2.3, LedColour(spec.id), frame == 1);
+        LedLens(cr, c, spec.frameHeight / 2.0, c - 2.8, LedColour(spec.id), frame == 1);
     });
 }
 

@@ -55,17 +55,17 @@ void PaintCurveFrame(ArtCanvas& canvas, const ImageSpec& spec)
     SetColour(cr, palette::kDimText.WithAlpha(120));
     const double levelBar = kLevelMeterLeft + kMeterBarLeft;
     for (int db = 20; db >= -70; db -= 10) {
-        Tick(cr, levelBar - 4, levelBar - 1, LevelRow(db));
+        Tick(cr, levelBar - kScaleTickLength, levelBar - 1, LevelRow(db));
     }
     for (const double left : {double(kReductionMeterALeft), double(kReductionMeterBLeft)}) {
         const double bar = left + kMeterBarLeft;
         for (int db = 0; db <= 48; db += 6) {
-            Tick(cr, bar - (db % 12 == 0 ? 4 : 2), bar - 1, ReductionRow(db));
+            Tick(cr, bar - (db % 12 == 0 ? kScaleTickLength : kScaleTickLength / 2), bar - 1, ReductionRow(db));
         }
     }
     const double pedalBar = kPedalMeterLeft + kPedalMeterBarLeft;
     for (int quarter = 1; quarter <= 4; ++quarter) {
-        Tick(cr, pedalBar - 4, pedalBar - 1, kPedalMeterTop + 160.0 * (4 - quarter) / 4);
+        Tick(cr, pedalBar - kScaleTickLength, pedalBar - 1, kPedalMeterTop + 160.0 * (4 - quarter) / 4);
     }
     PaintCaptionsOf(canvas, spec, palette::kLabel);
 }

@@ -1,5 +1,7 @@
 #include "tools/artwork/CaptionText.h"
 
+#include <algorithm>
+
 #include "toolkit/CCBitmap.h"
 #include "toolkit/CCDrawContext.h"
 #include "toolkit/CCFont.h"
@@ -42,4 +44,20 @@ void PaintCaption(ArtCanvas& canvas, const artwork::Caption& caption, ArtColour 
 {
     PaintText(canvas, caption.style, caption.text, {caption.left, caption.top, caption.right, caption.bottom},
               caption.align, colour, frame * frameWidth);
+}
+
+CCRect InkBounds(std::int32_t width, std::int32_t height, const artwork::Caption& caption)
+{
+    const std::vector<std::uint8_t> coverage = TextCoverage(
+        width, height, caption.style, caption.text, {caption.left, caption.top, caption.right, caption.bottom},
+        caption.align);
+    CCRect ink{width, height, 0, 0};
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            if (coverage[static_cast<std::size_t>(y) * width + x] != 0) {
+                ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1), std::max(ink.bottom, y + 1)};
+            }
+        }
+    }
+    return ink.right > ink.left ? ink : CCRect{};
 }
