@@ -203,6 +203,13 @@ void CBackPage::Build()
             panel->Invalidate(true);
         }
     }
+
+    // The preset menu starts at 0, a factory preset, and a pedal read on its first preset leaves
+    // it there without a change to react to: the number and the delete button follow it now
+    // (after the styling, so that the delete button fades to the page's disabled alpha).
+    if (m_presetMenu != nullptr) {
+        ShowPreset(m_presetMenu->GetValue());
+    }
 }
 
 std::int32_t CBackPage::FrameWidth(std::int32_t imageId, std::int32_t frames)

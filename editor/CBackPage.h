@@ -124,6 +124,8 @@ public:
     CCModalPanel* CreateStorePresetDialog(KalmorProcess* model);
 
     // Reactions (CBackPageReactions.cpp).
+    // The preset's number ("F" or "P" and two digits) and whether it can be deleted.
+    void ShowPreset(std::int32_t preset);
     void UpdateVolumeDependents();
     void UpdateLfoDependents();
     void ApplySourceLayers(CCPageObject* panel, std::int32_t source);

@@ -194,20 +194,9 @@ bool CBackPage::OnMessage(CCMsg* msg)
     const std::int32_t v = static_cast<std::int32_t>(msg->m_intValue);
     CompressorCurve* curve = m_compressorCurve;
     switch (tag) {
-    case 8: {
-        const auto n = static_cast<std::uint32_t>(std::max(v, 0));
-        char text[16];
-        const bool user = n >= 100;
-        std::snprintf(text, sizeof text, "%c%02u", user ? 'P' : 'F', (user ? n - 100 : n) % 100);
-        if (m_presetNumberText != nullptr) {
-            m_presetNumberText->SetText(text);
-            m_presetNumberText->Invalidate(true);
-        }
-        if (m_deleteButton != nullptr) {
-            m_deleteButton->SetEnabled(user && m_locked == 0, 0);
-        }
+    case 8:
+        ShowPreset(v);
         break;
-    }
     case 14:
         if (curve != nullptr) {
             curve->SetGateEnabled(v != 0);
@@ -348,6 +337,21 @@ bool CBackPage::OnMessage(CCMsg* msg)
         break;
     }
     return false;
+}
+
+void CBackPage::ShowPreset(std::int32_t preset)
+{
+    const auto n = static_cast<std::uint32_t>(std::max(preset, 0));
+    char text[16];
+    const bool user = n >= 100;
+    std::snprintf(text, sizeof text, "%c%02u", user ? 'P' : 'F', (user ? n - 100 : n) % 100);
+    if (m_presetNumberText != nullptr) {
+        m_presetNumberText->SetText(text);
+        m_presetNumberText->Invalidate(true);
+    }
+    if (m_deleteButton != nullptr) {
+        m_deleteButton->SetEnabled(user && m_locked == 0, 0);
+    }
 }
 
 void CBackPage::ApplySourceLayers(CCPageObject* panel, std::int32_t source)

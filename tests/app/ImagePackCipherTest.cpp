@@ -77,7 +77,10 @@ TEST(ImagePackCipherTest, RoundTripTouchesOnlyWholePairsOfWords)
         std::uint32_t length;
         std::uint32_t enciphered;  // leading bytes that change; the rest stay as they are
     };
-    const Case cases[] = {{0, 0}, {7, 0}, {8, 8}, {10, 8}, {12, 8}, {16, 16}, {17, 16}, {20, 16}};
+    // Blocks are deciphered four at a time, then one by one: lengths around whole groups of four.
+    const Case cases[] = {{0, 0},   {7, 0},   {8, 8},   {10, 8},  {12, 8},  {16, 16},
+                          {17, 16}, {20, 16}, {32, 32}, {36, 32}, {39, 32}, {40, 40},
+                          {60, 56}, {64, 64}, {71, 64}, {100, 96}};
     const std::vector<std::uint8_t> key = Counting(16, 7);
     for (std::uint32_t mode : {kImagePackCipherChained, 0u}) {
         const ImagePackCipher cipher = Keyed(key, mode);

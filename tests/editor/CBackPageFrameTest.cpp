@@ -220,26 +220,9 @@ TEST_F(BackPageFrameTest, TheStoreDialogsFieldsSitInsideIt)
 TEST_F(BackPageFrameTest, NothingRepaintsItselfOverTheLockOverlay)
 {
     CBackPage& page = Page();
-    // The tab builders fill the area under the overlay; every visible object there takes part.
     const CCRect overlay = page.m_lockOverlay->GetRect();
-    struct Under {
-        CCRect overlay;
-        std::vector<CCPageObject*> objects;
-    } under{overlay, {}};
-    page.m_mainPanel->ForEachDescendant(
-        [](void* data, CCPageObject* o) {
-            auto* u = static_cast<Under*>(data);
-            if (o->GetRect().Intersects(u->overlay)) {
-                u->objects.push_back(o);
-            }
-            return false;
-        },
-        &under);
-    ASSERT_FALSE(under.objects.empty());
-
     editor->m_windowLive = 1;
     page.SetLocked(1);
-    editor->Invalidate(false);
     const CCBitmap* pixels = editor->m_offscreenContext->GetOffscreenBitmap();
     ASSERT_NE(pixels, nullptr);
     const auto snapshot = [&] {
@@ -250,18 +233,45 @@ TEST_F(BackPageFrameTest, NothingRepaintsItselfOverTheLockOverlay)
         }
         return bytes;
     };
-    const std::vector<std::uint8_t> locked = snapshot();
-    int repainted = 0;
-    for (CCPageObject* o : under.objects) {
-        if (!o->IsVisibleAndShown()) {
-            continue;
+    // Each tab fills the area under the overlay in its own way; the setlist tab with a setlist
+    // active, so that its slot rows show.
+    auto* activeSetlist = dynamic_cast<CControl*>(Find(111));
+    ASSERT_NE(activeSetlist, nullptr);
+    activeSetlist->SetValue(2, false, true, false);
+    for (std::int32_t tab = 0; tab < 4; ++tab) {
+        SCOPED_TRACE(testing::Message() << "tab " << tab);
+        dynamic_cast<CControl*>(Find(kCmdSelectTab))->SetValue(tab, false, true, false);
+        struct Under {
+            CCRect overlay;
+            std::vector<CCPageObject*> objects;
+        } under{overlay, {}};
+        page.m_mainPanel->ForEachDescendant(
+            [](void* data, CCPageObject* o) {
+                auto* u = static_cast<Under*>(data);
+                if (o->GetRect().Intersects(u->overlay) && o->IsVisibleAndShown()) {
+                    u->objects.push_back(o);
+                }
+                return false;
+            },
+            &under);
+        editor->Invalidate(false);
+        const std::vector<std::uint8_t> locked = snapshot();
+        int repainted = 0;
+        for (CCPageObject* o : under.objects) {
+            bool drawn = true;
+            for (const CCPageObject* a = o; a != nullptr; a = a->GetParent()) {
+                drawn = drawn && a->IsVisibleAndShown();
+            }
+            if (!drawn) {
+                continue;
+            }
+            o->Invalidate(true);
+            ++repainted;
+            ASSERT_TRUE(snapshot() == locked) << "object " << o->GetId() << " at " << Describe(o->GetRect())
+                                              << " painted over the overlay";
         }
-        o->Invalidate(true);
-        ++repainted;
-        ASSERT_TRUE(snapshot() == locked) << "object " << o->GetId() << " at " << Describe(o->GetRect())
-                                          << " painted over the overlay";
+        EXPECT_GT(repainted, 0);
     }
-    EXPECT_GT(repainted, 0);
     page.SetLocked(0);
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "editor/CBackPage.h"
 #include "editor/CompressorCurve.h"
@@ -82,6 +84,65 @@ TEST_F(BackPageStatusTest, WithoutTheTabsObjectsEveryStatusOperationIsSafe)
     EXPECT_EQ(page.m_onOffButton->GetValue(), 1);
     EXPECT_EQ(page.m_ledA->GetValue(), 1);
     EXPECT_EQ(page.m_ledB->GetValue(), 0);
+}
+
+TEST_F(BackPageStatusTest, EveryStatusOperationIsSafeWithoutTheObjectsItDrives)
+{
+    // The page's objects stay in its tree; only the fields the operations go through are missing.
+    CBackPage& page = Page();
+    CControl** controls[] = {&page.m_onOffButton, &page.m_ledA,          &page.m_ledB,
+                             &page.m_editedLed,   &page.m_lockLed,       &page.m_discardButton,
+                             &page.m_deleteButton, &page.m_pedalMeter,   &page.m_reductionMeterA,
+                             &page.m_reductionMeterB, &page.m_levelMeter};
+    CCStaticTextCtrl** texts[] = {&page.m_firmwareVersionText, &page.m_secondVersionText, &page.m_pedalIdText,
+                                  &page.m_editorVersionText, &page.m_exportLabel, &page.m_presetNumberText};
+    std::vector<CControl*> savedControls;
+    for (CControl** c : controls) {
+        savedControls.push_back(*c);
+        *c = nullptr;
+    }
+    std::vector<CCStaticTextCtrl*> savedTexts;
+    for (CCStaticTextCtrl** t : texts) {
+        savedTexts.push_back(*t);
+        *t = nullptr;
+    }
+    CompressorCurve* curve = page.m_compressorCurve;
+    CCPanel* overlay = page.m_lockOverlay;
+    CCPanel* mainPanel = page.m_mainPanel;
+    page.m_compressorCurve = nullptr;
+    page.m_lockOverlay = nullptr;
+    page.m_mainPanel = nullptr;
+
+    page.SetStatusIndicators(1, 1, 0, 1);
+    page.SetLevelMeters(10, 255, 4, 8, -1000, 0);
+    page.SetLocked(1);
+    EXPECT_EQ(page.m_locked, 1);
+    page.SetLocked(0);
+    EXPECT_EQ(page.m_locked, 0);
+    page.ShowDeviceInfo(&Model());
+    page.SetConnected(0);
+    page.SetConnected(1);
+    page.SetExportMode(2);
+    EXPECT_EQ(page.m_tab, 2);
+    page.ShowPreset(142);
+    // The pedal's own polls reach the same operations.
+    pedal->SetLocked(true);
+    pedal->SetMeters(200, 12, 20);
+    RunTicks(80);
+    EXPECT_EQ(page.m_locked, 1);
+    pedal->SetLocked(false);
+    RunTicks(80);
+    EXPECT_EQ(page.m_locked, 0);
+
+    for (std::size_t i = 0; i < std::size(controls); ++i) {
+        *controls[i] = savedControls[i];
+    }
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        *texts[i] = savedTexts[i];
+    }
+    page.m_compressorCurve = curve;
+    page.m_lockOverlay = overlay;
+    page.m_mainPanel = mainPanel;
 }
 
 TEST_F(BackPageStatusTest, MetersShowThePolledValuesAndTheCurveMarkerTheUnclampedLevel)

@@ -162,6 +162,7 @@ TEST_F(PageReactionsTest, RiseAndFallStayWithinAHundredTogetherOnThePageThePedal
         {"rise 120: the fall stops at its minimum", 55, 40, 120, 0, 100, 0, -50, 150},
         {"rise -20: drawn from 0", 55, 50, -20, 50, 0, 50, -50, 150},
         {"fall 130 over rise 10: drawn within 100", 67, 10, 130, 0, 0, 100, -50, 150},
+        {"fall -30 under rise 50: drawn from 0", 56, 50, -30, 50, 50, 0, -50, 150},
     };
     for (const CLFOWaveform* waveform : Page().m_lfoWaveforms) {
         EXPECT_EQ(waveform->m_rise, 25u) << "as read";

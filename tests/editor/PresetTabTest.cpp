@@ -463,6 +463,26 @@ TEST_F(PresetTabWithoutPedalTest, DeleteAndDiscardFollowThePresetTheEditsAndTheL
     }
 }
 
+// The preset menu starts at 0, the pedal's first factory preset: a pedal read there changes
+// nothing the page could react to, and its preset must still be shown as one that cannot go.
+TEST_F(PresetTabTest, APedalReadOnItsFirstFactoryPresetOffersNoDelete)
+{
+    ASSERT_EQ(pedal->CurrentPresetByte(), 0);
+    ASSERT_TRUE(editor->m_process->m_connected);
+    EXPECT_EQ(Control(8)->GetValue(), 0);
+    EXPECT_EQ(Page().m_presetNumberText->Text(), "F00");
+    EXPECT_EQ(Page().m_deleteButton->m_enabled, 0);
+    EXPECT_EQ(Page().m_deleteButton->m_alpha, 190) << "drawn as the page draws its disabled controls";
+    // A user preset chosen from the menu can go; back on the first factory preset it cannot.
+    Set(8, 105);
+    timers.RunFor(200);
+    EXPECT_NE(Page().m_deleteButton->m_enabled, 0);
+    Set(8, 0);
+    timers.RunFor(200);
+    EXPECT_EQ(Page().m_deleteButton->m_enabled, 0);
+    EXPECT_EQ(Page().m_presetNumberText->Text(), "F00");
+}
+
 TEST_F(PresetTabWithoutPedalTest, TheStoreDialogProposesTheCurrentUserPresetOrTheFirstUserSlot)
 {
     const struct {
