@@ -11,6 +11,7 @@
 #include "toolkit/AppStringTable.h"
 #include "toolkit/CCBitmap.h"
 #include "toolkit/CCBitmapManager.h"
+#include "toolkit/ImagePackFile.h"
 #include "toolkit/PlatformUtilities.h"
 #include "toolkit/Toolkit.h"
 
@@ -73,6 +74,9 @@ int ApplicationMain(const ApplicationPlatform& platform)
     char supportFolder[1024];
     GetAppSupportFolder(nullptr, supportFolder, sizeof supportFolder, true);
 
+    // The check and the page's images read each pack once: the packs stay open until the window
+    // is open.
+    auto packs = std::make_unique<ScopedImagePackRun>();
     // The page's background is the first image the editor needs, and a pack cut short loses
     // every image past the cut: either means a wrong, empty or damaged data folder. The
     // background's reference is held until the page has taken its own, so it is loaded once.
@@ -82,6 +86,7 @@ int ApplicationMain(const ApplicationPlatform& platform)
         if (cache != nullptr) {
             cache->Release(background);
         }
+        packs.reset();
         ReportMissingImages();
         ToolkitShutdown();
         return 1;
@@ -90,6 +95,7 @@ int ApplicationMain(const ApplicationPlatform& platform)
     auto panel = std::make_unique<CMacPanel>(*platform.window, *platform.loop);
     panel->Open();
     cache->Release(background);
+    packs.reset();
     if (panel->HasWindow() && platform.windowShown) {
         platform.windowShown(*panel);
     }

@@ -1,23 +1,17 @@
 #include "toolkit/CCBitmap.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <new>
 #include <optional>
-#include <sys/types.h>
-#include <system_error>
 
 #include "platform/DataFolder.h"
 #include "toolkit/AppStringTable.h"
+#include "toolkit/ImagePackFile.h"
 #include "toolkit/Toolkit.h"
 
 namespace {
 
-constexpr std::uint32_t kMaxPackEntries = 4095;
-constexpr std::size_t kPackEntryBytes = 16;
 constexpr std::uint32_t kRecordHeaderBytes = 30;
 
 std::uint32_t ReadBig32(const std::uint8_t* p)
@@ -140,51 +134,40 @@ bool CCBitmap::LoadFromImagePack(const std::string& folder, std::string_view fil
     if (!path) {
         return false;
     }
-    std::error_code ec;
-    const std::uint64_t fileSize = std::filesystem::file_size(*path, ec);
-    if (ec) {
-        return false;
-    }
 
-    std::uint8_t countBytes[4];
-    if (!ReadImagePackBytes(*path, countBytes, sizeof countBytes, 0)) {
-        return false;
-    }
-    const std::uint32_t count = ReadBig32(countBytes);
-    if (count == 0 || count > kMaxPackEntries) {
-        return false;
-    }
-    std::unique_ptr<std::uint8_t[]> index(new (std::nothrow) std::uint8_t[count * kPackEntryBytes]);
-    if (!index || !ReadImagePackBytes(*path, index.get(), count * kPackEntryBytes, 4)) {
-        return false;
-    }
-
-    // Only the first entry with the id counts.
-    std::optional<PackEntry> entry;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint8_t* e = index.get() + i * kPackEntryBytes;
-        if (ReadBig32(e) == static_cast<std::uint32_t>(imageId)) {
-            entry = PackEntry{ReadBig32(e + 4), ReadBig64(e + 8)};
-            break;
+    std::uint32_t length = 0;
+    ImagePackFile::Use(*path, [&](ImagePackFile& pack) {
+        if (!pack.Usable()) {
+            return;
         }
-    }
-    index.reset();
-    // A length of 0 means that this pack has no image for the id. A record that would reach past
-    // the end of the file is damaged and is not read, so a damaged index cannot ask for a buffer
-    // larger than the file.
-    if (!entry || entry->length == 0 || entry->length >= (std::uint64_t{1} << 32) ||
-        entry->offset + entry->length > fileSize) {
-        return false;
-    }
-    const auto length = static_cast<std::uint32_t>(entry->length);
-
-    m_pixels = new (std::nothrow) std::uint8_t[length];
-    if (!m_pixels) {
-        return false;
-    }
-    m_pixelBytes = length;
-    if (!ReadImagePackBytes(*path, m_pixels, length, entry->offset)) {
-        FreePixels();
+        // Only the first entry with the id counts.
+        std::optional<PackEntry> entry;
+        for (std::uint32_t i = 0; i < pack.Count(); ++i) {
+            const std::uint8_t* e = pack.Entry(i);
+            if (ReadBig32(e) == static_cast<std::uint32_t>(imageId)) {
+                entry = PackEntry{ReadBig32(e + 4), ReadBig64(e + 8)};
+                break;
+            }
+        }
+        // A length of 0 means that this pack has no image for the id. A record that would reach
+        // past the end of the file is damaged and is not read, so a damaged index cannot ask for a
+        // buffer larger than the file.
+        if (!entry || entry->length == 0 || entry->length >= (std::uint64_t{1} << 32) ||
+            entry->offset + entry->length > pack.Size()) {
+            return;
+        }
+        m_pixels = new (std::nothrow) std::uint8_t[entry->length];
+        if (!m_pixels) {
+            return;
+        }
+        m_pixelBytes = static_cast<std::uint32_t>(entry->length);
+        if (!pack.Read(m_pixels, entry->length, entry->offset)) {
+            FreePixels();
+            return;
+        }
+        length = static_cast<std::uint32_t>(entry->length);
+    });
+    if (length == 0) {
         return false;
     }
     if (ImageDecipherHook hook = GetImageDecipherHook()) {
@@ -234,31 +217,24 @@ namespace {
 
 bool ImagePackIsWhole(const std::string& path)
 {
-    std::error_code ec;
-    const std::uint64_t fileSize = std::filesystem::file_size(path, ec);
-    std::uint8_t countBytes[4];
-    if (ec || !ReadImagePackBytes(path, countBytes, sizeof countBytes, 0)) {
-        return false;
-    }
-    const std::uint32_t count = ReadBig32(countBytes);
-    if (count == 0 || count > kMaxPackEntries) {
-        return false;
-    }
-    std::unique_ptr<std::uint8_t[]> index(new (std::nothrow) std::uint8_t[count * kPackEntryBytes]);
-    if (!index || !ReadImagePackBytes(path, index.get(), count * kPackEntryBytes, 4)) {
-        return false;
-    }
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint8_t* e = index.get() + i * kPackEntryBytes;
-        const std::uint64_t offset = ReadBig32(e + 4);
-        const std::uint64_t length = ReadBig64(e + 8);
-        // A length of 0 is an id this pack has no image for.
-        if (length != 0 && (length < kRecordHeaderBytes || length >= (std::uint64_t{1} << 32) || offset > fileSize ||
-                            length > fileSize - offset)) {
-            return false;
+    bool whole = false;
+    ImagePackFile::Use(path, [&](ImagePackFile& pack) {
+        if (!pack.Usable()) {
+            return;
         }
-    }
-    return true;
+        for (std::uint32_t i = 0; i < pack.Count(); ++i) {
+            const std::uint8_t* e = pack.Entry(i);
+            const std::uint64_t offset = ReadBig32(e + 4);
+            const std::uint64_t length = ReadBig64(e + 8);
+            // A length of 0 is an id this pack has no image for.
+            if (length != 0 && (length < kRecordHeaderBytes || length >= (std::uint64_t{1} << 32) ||
+                                offset > pack.Size() || length > pack.Size() - offset)) {
+                return;
+            }
+        }
+        whole = true;
+    });
+    return whole;
 }
 
 }  // namespace
@@ -283,17 +259,4 @@ bool ImagePacksAreWhole()
 {
     const std::optional<std::string> folder = platform::GetBundleResourceFolder(GetAppString(kAppStringBundleId));
     return folder && ImagePackSequenceIsWhole(*folder, GetAppString(kAppStringImageFile));
-}
-
-bool ReadImagePackBytes(const std::string& path, void* buffer, std::uint64_t count, std::uint64_t offset)
-{
-    // "e": close-on-exec, so an updater started later does not inherit the descriptor.
-    std::FILE* file = std::fopen(path.c_str(), "rbe");
-    if (!file) {
-        return false;
-    }
-    bool ok = offset <= std::uint64_t(INT64_MAX) && fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 &&
-              std::fread(buffer, 1, count, file) == count;
-    std::fclose(file);
-    return ok;
 }

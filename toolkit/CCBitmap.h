@@ -94,7 +94,3 @@ bool ImagePackSequenceIsWhole(const std::string& folder, std::string_view baseNa
 // The same for the packs named by the application string table; false when their folder is
 // missing.
 bool ImagePacksAreWhole();
-
-// Reads exactly count bytes at the offset of the file; false for a missing file, a failed read or
-// a file that ends first. Every read opens and closes the file.
-bool ReadImagePackBytes(const std::string& path, void* buffer, std::uint64_t count, std::uint64_t offset);

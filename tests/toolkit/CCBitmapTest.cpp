@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "toolkit/AppStringTable.h"
 #include "toolkit/CCBitmap.h"
 #include "toolkit/CCImageStrip.h"
+#include "toolkit/ImagePackFile.h"
 
 namespace {
 
@@ -287,6 +289,58 @@ TEST_F(ImagePackLoaderTest, SequenceIsWholeOnlyWhenEveryPackHoldsAllItsRecords)
         }
         EXPECT_EQ(ImagePackSequenceIsWhole(Folder(), "Kalmor.dat"), c.whole) << c.name;
     }
+}
+
+// The descriptors of this process open on the file.
+int OpenDescriptorsOn(const std::string& path)
+{
+    int open = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        open += std::filesystem::read_symlink(e.path(), ec) == std::filesystem::path(path) ? 1 : 0;
+    }
+    return open;
+}
+
+TEST_F(ImagePackLoaderTest, ARunOpensEachPackOnceAndLoadsWhatLoadsAloneLoad)
+{
+    const std::vector<PackRecord> first = {Record(kId, Image(13, 7, false, 3)), Record(kId + 1, Image(5, 4, true, 9))};
+    const std::vector<PackRecord> second = {Record(kId + 2, Image(6, 3, true, 5)), Record(kId + 3, Image(7, 2, false, 8))};
+    WriteFile("Kalmor.dat", Pack(first, 0));
+    WriteFile("Kalmor1.dat", Pack(second, 1));
+    const std::uint32_t ids[] = {kId + 3, kId, kId + 2, kId + 1, kId + 3, 99};
+    const auto loadAll = [&] {
+        std::vector<std::vector<std::uint8_t>> loaded;
+        for (const std::uint32_t id : ids) {
+            CCBitmap bitmap;
+            const bool ok = bitmap.LoadFromImagePackSequence(Folder(), "Kalmor.dat", std::int32_t(id));
+            loaded.emplace_back();
+            if (ok) {
+                loaded.back().assign(bitmap.Pixels(), bitmap.Pixels() + bitmap.PixelBytes());
+                loaded.back().push_back(std::uint8_t(bitmap.Width()));
+                loaded.back().push_back(bitmap.HasAlpha() ? 1 : 0);
+            }
+        }
+        return loaded;
+    };
+    const std::vector<std::vector<std::uint8_t>> alone = loadAll();
+    const std::size_t hookCallsAlone = Calls().size();
+    EXPECT_EQ(OpenDescriptorsOn(PathOf("Kalmor.dat")), 0);
+    Calls().clear();
+    {
+        const ScopedImagePackRun run;
+        EXPECT_EQ(loadAll(), alone);
+        EXPECT_EQ(Calls().size(), hookCallsAlone) << "every record is still deciphered as it is read";
+        EXPECT_TRUE(ImagePackSequenceIsWhole(Folder(), "Kalmor.dat"));
+        {
+            const ScopedImagePackRun inner;
+            EXPECT_EQ(loadAll(), alone);
+        }
+        EXPECT_EQ(OpenDescriptorsOn(PathOf("Kalmor.dat")), 1);
+        EXPECT_EQ(OpenDescriptorsOn(PathOf("Kalmor1.dat")), 1);
+    }
+    EXPECT_EQ(OpenDescriptorsOn(PathOf("Kalmor.dat")), 0);
+    EXPECT_EQ(OpenDescriptorsOn(PathOf("Kalmor1.dat")), 0);
 }
 
 TEST(ImagePackFileNameTest, InsertsThePackNumberBeforeTheLastDot)

@@ -14,6 +14,7 @@
 
 #include "app/DecipherImageResource.h"
 #include "toolkit/CCBitmap.h"
+#include "toolkit/ImagePackFile.h"
 #include "toolkit/Toolkit.h"
 #include "tools/imagepack/ImageManifest.h"
 #include "tools/imagepack/ImagePackWriter.h"
@@ -67,6 +68,7 @@ bool ParseOptions(int argc, char** argv, Options* o)
 bool Verify(const Options& o, const std::vector<ManifestImage>& sources, std::string* error)
 {
     RegisterToolkitCallback(kToolkitHookImageDecipher, &DecipherImageResource);
+    const ScopedImagePackRun run;
     for (const ManifestImage& s : sources) {
         CCBitmap bitmap;
         const bool same = bitmap.LoadFromImagePackSequence(o.out, o.name, static_cast<std::int32_t>(s.id)) &&
