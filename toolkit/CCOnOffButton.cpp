@@ -40,29 +40,14 @@ CCOnOffButton::~CCOnOffButton()
 
 void CCOnOffButton::OnEnabledChanged(bool enabled)
 {
+    CControl::OnEnabledChanged(enabled);
     if (!enabled) {
         m_hovering = 0;
-        EndPress();
         Invalidate(false);
     }
 }
 
-void CCOnOffButton::OnVisibilityChanged(bool visible)
-{
-    if (!visible) {
-        EndPress();
-    }
-}
-
-void CCOnOffButton::SetShown(bool shown)
-{
-    CControl::SetShown(shown);
-    if (!shown) {
-        EndPress();
-    }
-}
-
-void CCOnOffButton::EndPress()
+void CCOnOffButton::EndInteraction()
 {
     if (m_pressed == 0) {
         return;

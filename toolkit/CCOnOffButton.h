@@ -27,8 +27,6 @@ public:
     ~CCOnOffButton() override;
 
     void OnEnabledChanged(bool enabled) override;
-    void OnVisibilityChanged(bool visible) override;
-    void SetShown(bool shown) override;
     std::int32_t CursorAt(const CCPoint& point) override;
     bool OnControlMessage(CCMsg* msg) override;
     bool OnControlMouse(CCMouseMsg* msg) override;
@@ -51,5 +49,5 @@ private:
     bool TracksHover() const;
     void RequestRedraw();
     void Release();
-    void EndPress();
+    void EndInteraction() override;
 };

@@ -61,34 +61,11 @@ std::int32_t CCPotControl::CursorAt(const CCPoint&)
     }
 }
 
-void CCPotControl::EndDragIfCaptured()
+void CCPotControl::EndInteraction()
 {
     if (m_captured != 0) {
         SetCapture(false);
         EndKnobDrag(KnobDragStart());
-    }
-}
-
-void CCPotControl::OnEnabledChanged(bool enabled)
-{
-    // A disabled knob hears no release.
-    if (!enabled) {
-        EndDragIfCaptured();
-    }
-}
-
-void CCPotControl::OnVisibilityChanged(bool visible)
-{
-    if (!visible) {
-        EndDragIfCaptured();
-    }
-}
-
-void CCPotControl::SetShown(bool shown)
-{
-    CControl::SetShown(shown);
-    if (!shown) {
-        EndDragIfCaptured();
     }
 }
 

@@ -23,9 +23,6 @@ public:
     // The value label lies along the bottom 12 pixels.
     void OnMoved() override;
     std::int32_t CursorAt(const CCPoint& point) override;
-    void OnEnabledChanged(bool enabled) override;
-    void OnVisibilityChanged(bool visible) override;
-    void SetShown(bool shown) override;
     bool OnControlMessage(CCMsg* msg) override;
     bool OnControlMouse(CCMouseMsg* msg) override;
     void DrawContent(CCDrawContext* context) override;
@@ -48,7 +45,7 @@ public:
 
 private:
     // A knob that can no longer hear the release ends its drag at once, as the release would.
-    void EndDragIfCaptured();
+    void EndInteraction() override;
     bool IsCentre(const CCPoint& point) const;
     // The value of a position as for a normalised value, whatever the raw mode.
     std::int32_t ValueOfPosition(float position) const;

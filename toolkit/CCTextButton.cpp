@@ -28,31 +28,14 @@ void CCTextButton::SetText(const char* text)
 
 void CCTextButton::OnEnabledChanged(bool enabled)
 {
-    if (!enabled) {
-        EndPress();
-        if (m_hovering != 0) {
-            m_hovering = 0;
-            Invalidate(true);
-        }
+    CControl::OnEnabledChanged(enabled);
+    if (!enabled && m_hovering != 0) {
+        m_hovering = 0;
+        Invalidate(true);
     }
 }
 
-void CCTextButton::OnVisibilityChanged(bool visible)
-{
-    if (!visible) {
-        EndPress();
-    }
-}
-
-void CCTextButton::SetShown(bool shown)
-{
-    CControl::SetShown(shown);
-    if (!shown) {
-        EndPress();
-    }
-}
-
-void CCTextButton::EndPress()
+void CCTextButton::EndInteraction()
 {
     if (m_pressed == 0) {
         return;

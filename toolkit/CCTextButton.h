@@ -26,8 +26,6 @@ public:
     void SetToggleMode(bool on) { m_toggle = on ? 1 : 0; }
 
     void OnEnabledChanged(bool enabled) override;
-    void OnVisibilityChanged(bool visible) override;
-    void SetShown(bool shown) override;
     std::int32_t CursorAt(const CCPoint& point) override;
     bool OnControlMessage(CCMsg* msg) override;
     bool OnControlMouse(CCMouseMsg* msg) override;
@@ -46,5 +44,5 @@ public:
     std::uint8_t m_toggle = 0;
 
 private:
-    void EndPress();
+    void EndInteraction() override;
 };

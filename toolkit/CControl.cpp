@@ -407,6 +407,23 @@ void CControl::SetShown(bool shown)
     if (m_textCtrl != nullptr) {
         m_textCtrl->SetShown(shown);
     }
+    if (!shown) {
+        EndInteraction();
+    }
+}
+
+void CControl::OnEnabledChanged(bool enabled)
+{
+    if (!enabled) {
+        EndInteraction();
+    }
+}
+
+void CControl::OnVisibilityChanged(bool visible)
+{
+    if (!visible) {
+        EndInteraction();
+    }
 }
 
 void CControl::ModifyGroupBits(std::uint16_t set, std::uint16_t clear)

@@ -28,6 +28,9 @@ public:
     bool OnMouse(CCMouseMsg* msg) override;
     void SetEnabled(bool enabled, std::uint8_t alpha) override;
     void SetShown(bool shown) override;
+    // Disabled, hidden or out of its group's view, the control hears no release: EndInteraction.
+    void OnEnabledChanged(bool enabled) override;
+    void OnVisibilityChanged(bool visible) override;
     // Refuses a point over a descendant control, so the innermost control takes it.
     bool HitTest(const CCPoint& point) override;
     void ModifyGroupBits(std::uint16_t set, std::uint16_t clear) override;
@@ -48,6 +51,9 @@ public:
     virtual bool OnControlMessage(CCMsg* /*msg*/) { return false; }
     virtual bool OnControlMouse(CCMouseMsg* /*msg*/) { return false; }
     virtual void DrawContent(CCDrawContext* /*context*/) {}
+    // Ends a press or drag under way that no release will end now, as the control's own rules
+    // say; called whenever the control is disabled, hidden or taken out of view.
+    virtual void EndInteraction() {}
     // Writes nothing when `length` is 0.
     virtual void GetText(char* buffer, std::size_t length);
     virtual void SetLabelWidth(std::int32_t /*characters*/) {}
