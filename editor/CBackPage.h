@@ -37,6 +37,12 @@ inline constexpr std::uint16_t kGroupPedalOnly = 32;
 inline constexpr std::uint16_t kGroupSetlistActive = 0xFFFE;
 inline constexpr std::uint16_t kGroupSetlistEditable = 0xFFFC;
 
+// The store dialog's fields: the user slot menu (its values are the presets 100 to 199), the short
+// name and the name.
+inline constexpr std::int32_t kStoreSlotMenu = 3;
+inline constexpr std::int32_t kStoreShortNameBox = 4;
+inline constexpr std::int32_t kStoreDescriptionBox = 5;
+
 // Control sources of the compressor, LFO, volume and limiter (p19, p23, p27, p31).
 inline constexpr std::int32_t kSourceNone = 0;
 inline constexpr std::int32_t kSourcePedal = 1;

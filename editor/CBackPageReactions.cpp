@@ -5,6 +5,7 @@
 #include "editor/CBackPage.h"
 #include "editor/CLFOWaveform.h"
 #include "editor/CompressorCurve.h"
+#include "pedal/PresetNumber.h"
 #include "toolkit/CCMenuSelector.h"
 #include "toolkit/CCPanel.h"
 #include "toolkit/CCStaticTextCtrl.h"
@@ -343,8 +344,8 @@ void CBackPage::ShowPreset(std::int32_t preset)
 {
     const auto n = static_cast<std::uint32_t>(std::max(preset, 0));
     char text[16];
-    const bool user = n >= 100;
-    std::snprintf(text, sizeof text, "%c%02u", user ? 'P' : 'F', (user ? n - 100 : n) % 100);
+    const bool user = n >= kFirstUserPreset;
+    std::snprintf(text, sizeof text, "%c%02u", user ? 'P' : 'F', (user ? n - kFirstUserPreset : n) % 100);
     if (m_presetNumberText != nullptr) {
         m_presetNumberText->SetText(text);
         m_presetNumberText->Invalidate(true);

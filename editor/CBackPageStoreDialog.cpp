@@ -3,6 +3,7 @@
 #include "editor/CCEditor.h"
 #include "editor/PageArtwork.h"
 #include "pedal/KalmorProcess.h"
+#include "pedal/PresetNumber.h"
 #include "toolkit/CCBitmapManager.h"
 #include "toolkit/CCMenuSelectorEx.h"
 #include "toolkit/CCModalPanel.h"
@@ -14,11 +15,7 @@ using namespace artwork;
 
 namespace {
 
-constexpr std::int32_t kSlotMenu = 3;
-constexpr std::int32_t kShortNameBox = 4;
-constexpr std::int32_t kDescriptionBox = 5;
 constexpr std::int32_t kStoreDialogKind = 1;
-constexpr std::uint32_t kFirstUserSlotValue = 100;
 constexpr std::int32_t kBoxEndCap = 7;
 
 }  // namespace
@@ -32,14 +29,14 @@ CCModalPanel* CBackPage::CreateStorePresetDialog(KalmorProcess* model)
         kStoreDialog, kStoreDialogKind, false, nullptr, 0);
 
     // The user slots; a user preset proposes itself, anything else the first user slot.
-    CCMenuSelectorEx* slots = NewMenu(kSlotMenu, 185, 45, 220, 0);
+    CCMenuSelectorEx* slots = NewMenu(kStoreSlotMenu, 185, 45, 220, 0);
     dialog->AddChild(slots);
     slots->m_textAlign = kAlignCenterEllipsis;
     if (model != nullptr) {
         model->FillPresetMenu(slots, false, true, true, false, true);
     }
     const std::uint32_t current = m_presetMenu != nullptr ? static_cast<std::uint32_t>(m_presetMenu->GetValue()) : 0;
-    slots->SetValue(static_cast<std::int32_t>(current >= kFirstUserSlotValue ? current : kFirstUserSlotValue), true,
+    slots->SetValue(static_cast<std::int32_t>(current >= kFirstUserPreset ? current : kFirstUserPreset), true,
                     true, false);
 
     struct Box {
@@ -49,8 +46,8 @@ CCModalPanel* CBackPage::CreateStorePresetDialog(KalmorProcess* model)
         const char* text;
     };
     const Box boxes[] = {
-        {kShortNameBox, {185, 77, 235, 93}, 3, model != nullptr ? model->m_presetTag.data() : ""},
-        {kDescriptionBox, {185, 109, 385, 125}, 20, model != nullptr ? model->m_presetName.data() : ""},
+        {kStoreShortNameBox, {185, 77, 235, 93}, 3, model != nullptr ? model->m_presetTag.data() : ""},
+        {kStoreDescriptionBox, {185, 109, 385, 125}, 20, model != nullptr ? model->m_presetName.data() : ""},
     };
     for (const Box& b : boxes) {
         auto* box = new CCTextCtrl(b.id, b.rect, kMenuBox, nullptr, 0);

@@ -7,6 +7,7 @@
 #include "editor/CEditorHostWindow.h"
 #include "kalmor/Settings.h"
 #include "pedal/KalmorProcess.h"
+#include "pedal/PresetNumber.h"
 #include "pedal/PresetText.h"
 #include "toolkit/CCMenuSelectorEx.h"
 #include "toolkit/CCModalPanel.h"
@@ -16,14 +17,6 @@
 #include "toolkit/PlatformUtilities.h"
 
 namespace {
-
-// The store dialog's fields.
-constexpr std::int32_t kStoreSlotMenu = 3;
-constexpr std::int32_t kStoreShortNameBox = 4;
-constexpr std::int32_t kStoreDescriptionBox = 5;
-// The slot menu's values of the user slots 0 to 99.
-constexpr std::int32_t kFirstUserSlotValue = 100;
-constexpr std::int32_t kLastUserSlotValue = 199;
 
 constexpr const char* kDiscardQuestion =
     "Do you want to discard any changes you have made\nand return to the current preset?";
@@ -154,12 +147,12 @@ void StoreOk(const Command& c)
         const std::int32_t value = slotMenu->GetValue();
         bool stored = false;
         // Only the user slots can be stored into; anything else would overwrite the wrong preset.
-        if (value >= kFirstUserSlotValue && value <= kLastUserSlotValue) {
+        if (value >= static_cast<std::int32_t>(kFirstUserPreset) && value <= static_cast<std::int32_t>(kLastPreset)) {
             PresetTag tag{};
             PresetName name{};
             ReadBox(c.editor, kStoreShortNameBox, tag);
             ReadBox(c.editor, kStoreDescriptionBox, name);
-            stored = c.model->StorePreset(static_cast<std::uint32_t>(value - kFirstUserSlotValue), tag, name);
+            stored = c.model->StorePreset(static_cast<std::uint32_t>(value) - kFirstUserPreset, tag, name);
         }
         if (!stored) {
             ShowErrorAlert(c.AlertOwner(), kStoreFailed);
