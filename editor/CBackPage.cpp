@@ -51,7 +51,6 @@ CCFont* MakeFont(const TextStyle& style)
 constexpr CCColor kHoverTint{230, 226, 175, 255};
 constexpr std::uint8_t kStyledDisabledAlpha = 190;
 constexpr std::int32_t kMenuHeight = 16;
-constexpr std::int32_t kMenuEndCap = 7;
 
 }  // namespace
 
@@ -104,9 +103,7 @@ void CBackPage::Build()
                                         {kPrefTopmost, 583, kKeepOnTopButton, kButtonToggle},
                                         {kCmdCollapse, 559, kCollapseButton, kButtonPulse}};
     for (const TitleButton& b : titleButtons) {
-        auto* button = new CCOnOffButton(b.id, CCPoint{b.x, 6}, b.image, 2, b.mode, 0, true, nullptr, 0);
-        AddChild(button);
-        button->ResyncValue();
+        AddButton(this, b.id, CCPoint{b.x, 6}, b.image, b.mode, 0);
     }
 
     // 2. The web link.
@@ -121,7 +118,7 @@ void CBackPage::Build()
 
     // 4. The tab selector; the main panel's mask follows 1 << tab.
     const std::int32_t tabWidth = FrameWidth(kTabDeviceSettings, 2);
-    const std::int32_t tabHeight = GetBitmapManager() != nullptr ? GetBitmapManager()->GetImageSize(kTabDeviceSettings).height : 0;
+    const std::int32_t tabHeight = ImageSize(kTabDeviceSettings).height;
     auto* tabs = new CCSimpleRadioButton(kCmdSelectTab, CCRect{15, 19, 15 + 4 * tabWidth, 19 + tabHeight}, 4, 0,
                                          false, managerListener, 0);
     const std::int32_t tabImages[] = {kTabPresetEffects, kTabSetlist, kTabMidi, kTabDeviceSettings};
@@ -140,7 +137,7 @@ void CBackPage::Build()
     m_mainPanel->SetGroupMask(1, 0);
 
     // 6. The lock overlay, hidden until the pedal reports a lock.
-    const std::int32_t overlayWidth = GetBitmapManager() != nullptr ? GetBitmapManager()->GetImageSize(kLockOverlay).width : 0;
+    const std::int32_t overlayWidth = ImageSize(kLockOverlay).width;
     m_lockOverlay = new CCPanel(CCPoint{(pageWidth - overlayWidth) / 2, 440}, kLockOverlay, false, nullptr, 0);
     AddChild(m_lockOverlay);
     m_lockOverlay->SetShown(false);
@@ -154,22 +151,10 @@ void CBackPage::Build()
     m_deviceMenu->m_matchById = 1;
 
     // 8. Export and load.
-    m_exportLabel = new CCStaticTextCtrl(kTagDisplay, CCRect{198, 606, 378, 622}, m_footerFont, 0, nullptr, 0);
-    m_exportLabel->m_textAlign = kAlignRight;
-    m_exportLabel->SetText("Export Preset");
-    m_mainPanel->AddChild(m_exportLabel);
-    auto* exportButton = new CCOnOffButton(kCmdExport, CCPoint{380, 604}, kCommandButton, 2, kButtonPulse, 0, true,
-                                           nullptr, 0);
-    m_mainPanel->AddChild(exportButton);
-    exportButton->ResyncValue();
-    m_loadLabel = new CCStaticTextCtrl(kTagDisplay, CCRect{278, 606, 458, 622}, m_footerFont, 0, nullptr, 0);
-    m_loadLabel->m_textAlign = kAlignRight;
-    m_loadLabel->SetText("Load");
-    m_mainPanel->AddChild(m_loadLabel);
-    auto* loadButton =
-        new CCOnOffButton(kCmdLoad, CCPoint{460, 604}, kCommandButton, 2, kButtonPulse, 0, true, nullptr, 0);
-    m_mainPanel->AddChild(loadButton);
-    loadButton->ResyncValue();
+    m_exportLabel = AddText(m_mainPanel, CCRect{198, 606, 378, 622}, m_footerFont, "Export Preset", kAlignRight, 0);
+    AddButton(m_mainPanel, kCmdExport, CCPoint{380, 604}, kCommandButton, kButtonPulse, 0);
+    m_loadLabel = AddText(m_mainPanel, CCRect{278, 606, 458, 622}, m_footerFont, "Load", kAlignRight, 0);
+    AddButton(m_mainPanel, kCmdLoad, CCPoint{460, 604}, kCommandButton, kButtonPulse, 0);
 
     // 9. The status row.
     auto* onOff = new CSimpleButton(6, CCPoint{169, 604}, kOnOffButton, 2, kButtonToggle, 0, true, nullptr, 0);
@@ -212,6 +197,55 @@ void CBackPage::Build()
     }
 }
 
+CCSize CBackPage::ImageSize(std::int32_t imageId)
+{
+    CCBitmapManager* cache = GetBitmapManager();
+    return cache != nullptr ? cache->GetImageSize(imageId) : CCSize{};
+}
+
+CCPoint CBackPage::DialogOrigin(const CCSize& size) const
+{
+    return {(m_rect.right - size.width - m_rect.left) / 2, (m_rect.bottom - size.height - m_rect.top) / 2};
+}
+
+CCOnOffButton* CBackPage::AddButton(CCPageObject* parent, std::int32_t id, const CCPoint& origin, std::int32_t imageId,
+                                    std::int32_t mode, std::uint16_t groupBits)
+{
+    auto* button = new CCOnOffButton(id, origin, imageId, 2, mode, 0, true, nullptr, groupBits);
+    parent->AddChild(button);
+    button->ResyncValue();
+    return button;
+}
+
+CCStaticTextCtrl* CBackPage::AddText(CCPageObject* parent, const CCRect& rect, CCFont* font, const char* text,
+                                     std::int32_t align, std::uint16_t groupBits)
+{
+    auto* label = new CCStaticTextCtrl(kTagDisplay, rect, font, 0, nullptr, groupBits);
+    label->SetText(text);
+    label->m_textAlign = align;
+    parent->AddChild(label);
+    return label;
+}
+
+CCTextCtrl* CBackPage::NewValueBox(std::int32_t id, const CCPoint& origin, std::int32_t boxImageId,
+                                   std::uint16_t groupBits)
+{
+    auto* box = new CCTextCtrl(id, origin, boxImageId, nullptr, groupBits);
+    box->m_textAlign = kAlignCenter;
+    box->CreateFont(m_menuStyle, kInterfaceFontRegular, kInterfaceFontRegularSize);
+    return box;
+}
+
+CCTextCtrl* CBackPage::NewNameBox(std::int32_t id, const CCRect& rect, std::int32_t maxLength, std::uint16_t groupBits)
+{
+    auto* box = new CCTextCtrl(id, rect, kMenuBox, nullptr, groupBits);
+    box->m_textAlign = kAlignCenter;
+    box->SetFont(m_nameFont);
+    box->m_maxLength = maxLength;
+    box->SetEndCapWidth(kMenuEndCap);
+    return box;
+}
+
 std::int32_t CBackPage::FrameWidth(std::int32_t imageId, std::int32_t frames)
 {
     CCBitmapManager* cache = GetBitmapManager();
@@ -251,13 +285,10 @@ void CBackPage::AddKnob(std::int32_t id, const CCPoint& origin, CCPageObject* pa
     parent->AddChild(knob);
 
     // The knob cached its strip, so the cache reports one frame's width.
-    CCBitmapManager* cache = GetBitmapManager();
-    const std::int32_t knobWidth = cache != nullptr ? cache->GetImageSize(kKnobStrip).width : 0;
-    const std::int32_t boxWidth = cache != nullptr ? cache->GetImageSize(boxImageId).width : 0;
-    auto* box = new CCTextCtrl(kTagDisplay, CCPoint{origin.x + (knobWidth - boxWidth) / 2 - 1, origin.y + boxOffset},
-                               boxImageId, nullptr, groupBits);
-    box->m_textAlign = kAlignCenter;
-    box->CreateFont(m_menuStyle, kInterfaceFontRegular, kInterfaceFontRegularSize);
+    const std::int32_t knobWidth = ImageSize(kKnobStrip).width;
+    const std::int32_t boxWidth = ImageSize(boxImageId).width;
+    CCTextCtrl* box = NewValueBox(
+        kTagDisplay, CCPoint{origin.x + (knobWidth - boxWidth) / 2 - 1, origin.y + boxOffset}, boxImageId, groupBits);
     knob->AttachTextCtrl(box);
     parent->AddChild(box);
 }
@@ -307,72 +338,46 @@ CCStaticTextCtrl* CBackPage::AddLabel(CCPageObject* parent, std::int32_t x, std:
     const std::int32_t height = bounds.bottom - bounds.top;
     const std::int32_t right = plain ? x - 3 : x - 10;
     const std::int32_t top = (verticalMode == 0 || verticalMode == 1) ? y + 2 : y;
-    auto* label =
-        new CCStaticTextCtrl(kTagDisplay, CCRect{right - width, top, right, top + height}, m_labelFont, 0, nullptr,
-                             groupBits);
-    label->SetText(shown);
-    label->m_textAlign = kAlignRight;
-    parent->AddChild(label);
-    return label;
+    return AddText(parent, CCRect{right - width, top, right, top + height}, m_labelFont, shown, kAlignRight, groupBits);
 }
 
 CCStaticTextCtrl* CBackPage::AddHeading(CCPageObject* parent, std::int32_t x, std::int32_t y, const char* text,
                                         CCFont* font)
 {
     const CCRect bounds = font->GetTextBounds(text);
-    auto* heading = new CCStaticTextCtrl(
-        kTagDisplay, CCRect{x, y, x + bounds.right - bounds.left, y + bounds.bottom - bounds.top}, font, 0, nullptr, 0);
-    heading->SetText(text);
-    heading->m_textAlign = kAlignLeft;
-    parent->AddChild(heading);
-    return heading;
+    return AddText(parent, CCRect{x, y, x + bounds.right - bounds.left, y + bounds.bottom - bounds.top}, font, text,
+                   kAlignLeft, 0);
 }
 
 void CBackPage::AddCaptionPair(CCPageObject* parent, std::int32_t x, std::int32_t y, const char* upper,
                                const char* lower, std::uint16_t groupBits)
 {
-    auto add = [&](const char* text, const CCRect& rect) {
-        auto* caption = new CCStaticTextCtrl(kTagDisplay, rect, m_labelFont, 0, nullptr, groupBits);
-        caption->SetText(text);
-        caption->m_textAlign = kAlignCenter;
-        parent->AddChild(caption);
-    };
     if (upper != nullptr) {
-        add(upper, CCRect{x - 12, y - 26, x + 41, y - 14});
+        AddText(parent, CCRect{x - 12, y - 26, x + 41, y - 14}, m_labelFont, upper, kAlignCenter, groupBits);
     }
     if (lower != nullptr) {
-        add(lower, CCRect{x - 12, y - 13, x + 41, y - 1});
+        AddText(parent, CCRect{x - 12, y - 13, x + 41, y - 1}, m_labelFont, lower, kAlignCenter, groupBits);
     }
 }
 
 CCStaticTextCtrl* CBackPage::AddSwitchCaptions(CCPageObject* parent, std::int32_t x, std::int32_t y,
                                                const char* name, const char* second)
 {
-    auto add = [&](const char* text, const CCRect& rect) {
-        auto* caption = new CCStaticTextCtrl(kTagDisplay, rect, m_labelFont, 0, nullptr, 0);
-        caption->SetText(text);
-        caption->m_textAlign = kAlignRight;
-        parent->AddChild(caption);
-        return caption;
-    };
     CCStaticTextCtrl* nameLabel = nullptr;
     if (name != nullptr) {
-        nameLabel = add(name, CCRect{x - 53, y + 3, x, y + 15});
+        nameLabel = AddText(parent, CCRect{x - 53, y + 3, x, y + 15}, m_labelFont, name, kAlignRight, 0);
     }
     if (second != nullptr) {
-        add(second, CCRect{x - 53, y - 13, x, y - 1});
+        AddText(parent, CCRect{x - 53, y - 13, x, y - 1}, m_labelFont, second, kAlignRight, 0);
     }
     return nameLabel;
 }
 
 CCModalPanel* CBackPage::CreateProgressDialog()
 {
-    CCBitmapManager* cache = GetBitmapManager();
-    const CCSize dialog = cache != nullptr ? cache->GetImageSize(kProgressDialog) : CCSize{};
-    auto* panel = new CCModalPanel(
-        CCPoint{(m_rect.right - dialog.width - m_rect.left) / 2, (m_rect.bottom - dialog.height - m_rect.top) / 2},
-        kProgressDialog, 3, false, nullptr, 0);
-    const CCSize frame = cache != nullptr ? cache->GetImageSize(kProgressFrame) : CCSize{};
+    const CCSize dialog = ImageSize(kProgressDialog);
+    auto* panel = new CCModalPanel(DialogOrigin(dialog), kProgressDialog, 3, false, nullptr, 0);
+    const CCSize frame = ImageSize(kProgressFrame);
     // Positions inside the panel; adding moves the bar by the panel's origin.
     auto* bar = new CCSimpleProgress(1, CCPoint{(dialog.width - frame.width) / 2, (dialog.height - frame.height) / 2},
                                      kProgressFrame, kProgressBar, 0, 100, nullptr, 0);

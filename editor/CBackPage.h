@@ -17,6 +17,7 @@ class CCModalPanel;
 class CCOnOffButton;
 class CCPanel;
 class CCStaticTextCtrl;
+class CCTextCtrl;
 class CControl;
 class CLFOWaveform;
 class CSimpleButton;
@@ -107,8 +108,22 @@ public:
     // Two right-aligned caption lines left of a switch at (x, y); answers the name's label.
     CCStaticTextCtrl* AddSwitchCaptions(CCPageObject* parent, std::int32_t x, std::int32_t y, const char* name,
                                         const char* second);
+    // An image button of two frames, added to the parent and resynced.
+    static CCOnOffButton* AddButton(CCPageObject* parent, std::int32_t id, const CCPoint& origin, std::int32_t imageId,
+                                    std::int32_t mode, std::uint16_t groupBits);
+    // A display-only text in the font, aligned in its rect, added to the parent.
+    static CCStaticTextCtrl* AddText(CCPageObject* parent, const CCRect& rect, CCFont* font, const char* text,
+                                     std::int32_t align, std::uint16_t groupBits);
+    // A value box with its text centred in the menu style, not yet added.
+    CCTextCtrl* NewValueBox(std::int32_t id, const CCPoint& origin, std::int32_t boxImageId, std::uint16_t groupBits);
+    // A name box on the menu box's image with its text centred in the name font, not yet added.
+    CCTextCtrl* NewNameBox(std::int32_t id, const CCRect& rect, std::int32_t maxLength, std::uint16_t groupBits);
     // The width of one frame of a strip image, from the size of the whole image.
     static std::int32_t FrameWidth(std::int32_t imageId, std::int32_t frames);
+    // The image's size as the cache reports it (one frame of a strip it holds); (0, 0) without one.
+    static CCSize ImageSize(std::int32_t imageId);
+    // The ends of the menu box's image that menus and name boxes keep whole.
+    static constexpr std::int32_t kMenuEndCap = 7;
 
     // Menu fillers (CBackPageMenus.cpp). Program changes: "OFF" (0) and sub-menus of 1 to 128.
     static void FillProgramMenu(CCMenuSelectorEx* menu);
@@ -172,6 +187,8 @@ public:
 private:
     void AddKnob(std::int32_t id, const CCPoint& origin, CCPageObject* parent, std::uint16_t groupBits,
                  std::int32_t boxImageId, std::int32_t boxOffset);
+    // Where a dialog of that size stands centred on the page.
+    CCPoint DialogOrigin(const CCSize& size) const;
 
 public:
     // Owned.

@@ -84,9 +84,7 @@ void CBackPage::BuildDeviceTab(CCPageObject* mainPanel)
     m_tabPanel->AddChild(name);
 
     for (const CommandButton& b : kCommandButtons) {
-        auto* button = new CCOnOffButton(b.id, b.origin, kCommandButton, 2, kButtonPulse, 0, true, nullptr, 0);
-        m_tabPanel->AddChild(button);
-        button->ResyncValue();
+        AddButton(m_tabPanel, b.id, b.origin, kCommandButton, kButtonPulse, 0);
     }
 
     // The knob-drag preference: its change carries the plain 0 or 1 the preference stores.
@@ -106,12 +104,7 @@ void CBackPage::BuildDeviceTab(CCPageObject* mainPanel)
         addList(l.list);
     }
 
-    auto addInfo = [this](const CCRect& rect) {
-        auto* text = new CCStaticTextCtrl(kTagDisplay, rect, m_infoFont, 0, nullptr, 0);
-        text->m_textAlign = kAlignLeft;
-        m_tabPanel->AddChild(text);
-        return text;
-    };
+    auto addInfo = [this](const CCRect& rect) { return AddText(m_tabPanel, rect, m_infoFont, "", kAlignLeft, 0); };
     m_firmwareVersionText = addInfo(CCRect{172, 422, 271, 438});
     m_secondVersionText = addInfo(CCRect{172, 448, 271, 464});
     m_editorVersionText = addInfo(CCRect{172, 474, 271, 490});
@@ -130,17 +123,10 @@ void CBackPage::BuildDeviceTab(CCPageObject* mainPanel)
         addList(e);
     }
 
-    auto* flip = new CCOnOffButton(kDisplayFlipTag, CCPoint{489, 137}, kSwitch, 2, kButtonToggle, 0, true, nullptr, 0);
-    m_tabPanel->AddChild(flip);
+    AddButton(m_tabPanel, kDisplayFlipTag, CCPoint{489, 137}, kSwitch, kButtonToggle, 0);
 
-    auto* tuner = new CCTextCtrl(kTunerReferenceTag, CCPoint{489, 163}, kValueBox, nullptr, 0);
-    tuner->m_textAlign = kAlignCenter;
-    tuner->CreateFont(m_menuStyle, kInterfaceFontRegular, kInterfaceFontRegularSize);
-    m_tabPanel->AddChild(tuner);
-    auto* tunerLabel = new CCStaticTextCtrl(kTagDisplay, CCRect{353, 158, 489, 183}, m_labelFont, 0, nullptr, 0);
-    tunerLabel->SetText("tuner A reference (Hz) :");
-    tunerLabel->m_textAlign = kAlignLeft;
-    m_tabPanel->AddChild(tunerLabel);
+    m_tabPanel->AddChild(NewValueBox(kTunerReferenceTag, CCPoint{489, 163}, kValueBox, 0));
+    AddText(m_tabPanel, CCRect{353, 158, 489, 183}, m_labelFont, "tuner A reference (Hz) :", kAlignLeft, 0);
 
     for (const Knob& k : kKnobs) {
         AddPot(k.tag, k.origin, m_tabPanel, 0, kValueBox);

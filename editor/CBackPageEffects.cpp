@@ -53,14 +53,6 @@ CCPanel* AddEffectPanel(CCPageObject* tabPanel, std::uint16_t groups, std::int32
     return panel;
 }
 
-CCOnOffButton* AddSwitch(CCPageObject* parent, std::int32_t tag, const CCPoint& origin, std::uint16_t groups)
-{
-    auto* button = new CCOnOffButton(tag, origin, kSwitch, 2, kButtonToggle, 0, true, nullptr, groups);
-    parent->AddChild(button);
-    button->ResyncValue();
-    return button;
-}
-
 }  // namespace
 
 const char* const* CBackPage::CurveMenuItems()
@@ -110,10 +102,7 @@ void CBackPage::BuildLfoPanel(CCPageObject* tabPanel)
     AddPotCompact(24, CCPoint{23, 70}, panel, kGroupEnvelopeOnly, kSmallValueBox);
 
     panel->AddChild(NewListMenu(43, 72, 136, 70, kTempoClocks, static_cast<std::int32_t>(std::size(kTempoClocks)), 0));
-    auto* clockLabel = new CCStaticTextCtrl(kTagDisplay, CCRect{73, 123, 140, 135}, m_labelFont, 0, nullptr, 0);
-    clockLabel->SetText("tempo clock");
-    clockLabel->m_textAlign = kAlignLeft;
-    panel->AddChild(clockLabel);
+    AddText(panel, CCRect{73, 123, 140, 135}, m_labelFont, "tempo clock", kAlignLeft, 0);
 
     struct Switch {
         std::int32_t tag;
@@ -122,7 +111,7 @@ void CBackPage::BuildLfoPanel(CCPageObject* tabPanel)
     };
     constexpr Switch kSwitches[] = {{47, 25, "fast"}, {46, 49, "duo"}, {48, 73, "retrigger"}, {49, 97, "optical"}};
     for (const Switch& s : kSwitches) {
-        CCOnOffButton* button = AddSwitch(panel, s.tag, CCPoint{128, s.y}, 0);
+        CCOnOffButton* button = AddButton(panel, s.tag, CCPoint{128, s.y}, kSwitch, kButtonToggle, 0);
         CCStaticTextCtrl* name = AddSwitchCaptions(panel, 128, s.y, s.name, " ");
         if (s.tag == 48) {
             m_retriggerButton = button;
@@ -238,7 +227,7 @@ void CBackPage::BuildVolumePanel(CCPageObject* tabPanel)
     AddPot(159, CCPoint{132, 178}, panel, kGroupLayer1 | kToggleGroups, kValueBox);
     AddPot(75, CCPoint{132, 130}, panel, kGroupFixedValue | kToggleGroups, kValueBox);
     m_volumeTogglePanel = AddDecoration(panel, {kTogglePanel, {121, 103}, kToggleGroups});
-    AddSwitch(panel, 74, CCPoint{140, 70}, kToggleGroups);
+    AddButton(panel, 74, CCPoint{140, 70}, kSwitch, kButtonToggle, kToggleGroups);
     AddDecoration(panel, {kToggleCaption, {136, 57}, kToggleGroups});
 
     AddLabel(panel, 125, 199, "midi", 1, true, 0);

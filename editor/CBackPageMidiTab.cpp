@@ -106,11 +106,9 @@ void CBackPage::BuildMidiTab(CCPageObject* mainPanel)
             m_tabPanel->AddChild(menu);
             break;
         }
-        case Kind::kSwitch: {
-            auto* button = new CCOnOffButton(e.tag, CCPoint{x, y}, kSwitch, 2, kButtonToggle, 0, true, nullptr, 0);
-            m_tabPanel->AddChild(button);
+        case Kind::kSwitch:
+            AddButton(m_tabPanel, e.tag, CCPoint{x, y}, kSwitch, kButtonToggle, 0);
             break;
-        }
         default:
             break;
         }

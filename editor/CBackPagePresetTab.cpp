@@ -6,7 +6,6 @@
 #include "editor/CCEditor.h"
 #include "editor/CompressorCurve.h"
 #include "editor/PageArtwork.h"
-#include "toolkit/CCBitmapManager.h"
 #include "toolkit/CCIndicator.h"
 #include "toolkit/CCMenuSelector.h"
 #include "toolkit/CCMenuSelectorEx.h"
@@ -39,35 +38,22 @@ constexpr SourceItem kEffectSources[] = {
 
 constexpr std::int32_t kEffectCount = 5;
 
-CCOnOffButton* AddButton(CCPageObject* parent, std::int32_t id, const CCPoint& origin, std::int32_t image,
-                         std::int32_t mode)
-{
-    auto* button = new CCOnOffButton(id, origin, image, 2, mode, 0, true, nullptr, 0);
-    parent->AddChild(button);
-    button->ResyncValue();
-    return button;
-}
-
 }  // namespace
 
 void CBackPage::BuildPresetTab(CCPageObject* mainPanel)
 {
     CCPageObject* managerListener = m_editor != nullptr ? static_cast<CCPageManager*>(m_editor) : nullptr;
-    CCBitmapManager* cache = GetBitmapManager();
 
     auto* tab = new CCPanel(CCRect{18, 45, 611, 585}, 0, false, nullptr, 1);
     mainPanel->AddChild(tab);
     m_tabPanel = tab;
 
     AddHeading(tab, 10, 1, "preset", m_headingFont);
-    CCOnOffButton* next = AddButton(tab, kCmdNextPreset, CCPoint{12, 20}, kNextPresetButton, kButtonPulse);
+    CCOnOffButton* next = AddButton(tab, kCmdNextPreset, CCPoint{12, 20}, kNextPresetButton, kButtonPulse, 0);
     AddButton(tab, kCmdPreviousPreset, CCPoint{12, 26 + next->GetRect().Height()}, kPreviousPresetButton,
-              kButtonPulse);
+              kButtonPulse, 0);
 
-    m_presetNumberText = new CCStaticTextCtrl(kTagDisplay, CCRect{33, 15, 148, 80}, m_presetNumberFont, 0, nullptr, 0);
-    m_presetNumberText->SetText("F00");
-    m_presetNumberText->m_textAlign = kAlignLeft;
-    tab->AddChild(m_presetNumberText);
+    m_presetNumberText = AddText(tab, CCRect{33, 15, 148, 80}, m_presetNumberFont, "F00", kAlignLeft, 0);
 
     m_presetMenu = NewMenu(8, 154, 30, 180, 0);
     // A preset change from the model arrives as a set-value; notified, it reaches the reactions.
@@ -78,22 +64,15 @@ void CBackPage::BuildPresetTab(CCPageObject* mainPanel)
     tab->AddChild(editedLed);
     m_editedLed = editedLed;
     const std::int32_t ledWidth = editedLed->GetRect().Width();
-    auto* edited = new CCStaticTextCtrl(kTagDisplay, CCRect{344 - ledWidth / 2, 14, 444 - ledWidth / 2, 30},
-                                        m_labelFont, 0, nullptr, 0);
-    edited->SetText("edited");
-    edited->m_textAlign = kAlignLeft;
-    tab->AddChild(edited);
+    AddText(tab, CCRect{344 - ledWidth / 2, 14, 444 - ledWidth / 2, 30}, m_labelFont, "edited", kAlignLeft, 0);
 
-    AddButton(tab, kCmdStore, CCPoint{154, 49}, kStoreButton, kButtonPulse);
-    m_deleteButton = AddButton(tab, kCmdDeletePreset, CCPoint{204, 49}, kDeleteButton, kButtonPulse);
-    CCOnOffButton* discard = AddButton(tab, kCmdDiscardChanges, CCPoint{343, 49}, kDiscardButton, kButtonPulse);
+    AddButton(tab, kCmdStore, CCPoint{154, 49}, kStoreButton, kButtonPulse, 0);
+    m_deleteButton = AddButton(tab, kCmdDeletePreset, CCPoint{204, 49}, kDeleteButton, kButtonPulse, 0);
+    CCOnOffButton* discard = AddButton(tab, kCmdDiscardChanges, CCPoint{343, 49}, kDiscardButton, kButtonPulse, 0);
     // A click on its label counts.
     discard->SetHitRectInsets(-100, 0, 0, 0);
     m_discardButton = discard;
-    auto* discardLabel = new CCStaticTextCtrl(kTagDisplay, CCRect{237, 51, 337, 67}, m_labelFont, 0, nullptr, 0);
-    discardLabel->SetText("discard changes");
-    discardLabel->m_textAlign = kAlignRight;
-    tab->AddChild(discardLabel);
+    AddText(tab, CCRect{237, 51, 337, 67}, m_labelFont, "discard changes", kAlignRight, 0);
 
     AddLabel(tab, 515, 15, "MIDI out ch", 1, false, 0);
     tab->AddChild(NewListMenu(10, 515, 15, 66, kMidiOutChannels, static_cast<std::int32_t>(std::size(kMidiOutChannels)), 0));
@@ -103,10 +82,7 @@ void CBackPage::BuildPresetTab(CCPageObject* mainPanel)
     tab->AddChild(controller);
     AddLabel(tab, 515, 55, "range", 1, false, 0);
     for (const std::int32_t tag : {12, 13}) {
-        auto* box = new CCTextCtrl(tag, CCPoint{tag == 12 ? 515 : 553, 55}, kValueBox, nullptr, 0);
-        box->m_textAlign = kAlignCenter;
-        box->CreateFont(m_menuStyle, kInterfaceFontRegular, kInterfaceFontRegularSize);
-        tab->AddChild(box);
+        tab->AddChild(NewValueBox(tag, CCPoint{tag == 12 ? 515 : 553, 55}, kValueBox, 0));
     }
 
     tab->AddChild(new CCPanel(CCPoint{5, 86}, kCurveFrame, false, nullptr, 0));
@@ -136,7 +112,7 @@ void CBackPage::BuildPresetTab(CCPageObject* mainPanel)
     // The effect selector: one strip member per effect, each carrying the effect's on switch and
     // control-source menu; the tab panel's mask follows the selected effect.
     const std::int32_t memberWidth = FrameWidth(kEffectGate, 2);
-    const std::int32_t memberHeight = cache != nullptr ? cache->GetImageSize(kEffectGate).height : 0;
+    const std::int32_t memberHeight = ImageSize(kEffectGate).height;
     tab->AddChild(new CCPanel(CCPoint{0, memberHeight + 257}, kDivider, false, nullptr, 0));
     auto* selector = new CCSimpleRadioButton(
         kCmdSelectEffect, CCRect{12, 260, 12 + kEffectCount * memberWidth, 260 + memberHeight}, kEffectCount, 0, false,
@@ -147,7 +123,7 @@ void CBackPage::BuildPresetTab(CCPageObject* mainPanel)
         CSimpleButton* member =
             selector->AddButton(CCPoint{i * memberWidth, 0}, kEffectGate + i, 2, i == 0 ? 1 : 0, true);
         member->SetCheckAncestorOverlap(true);
-        AddButton(member, 14 + 4 * i, CCPoint{90, 12}, kSwitch, kButtonToggle);
+        AddButton(member, 14 + 4 * i, CCPoint{90, 12}, kSwitch, kButtonToggle, 0);
         if (i == 0) {
             continue;
         }

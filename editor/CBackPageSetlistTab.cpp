@@ -24,7 +24,6 @@ constexpr std::int32_t kFirstEntryPresetTag = 221;
 constexpr std::int32_t kFirstEntryProgramTag = 241;
 constexpr std::int32_t kFirstEntryButtonTag = 261;
 constexpr std::int32_t kSetlistNameLength = 32;
-constexpr std::int32_t kBoxEndCap = 7;
 
 constexpr const char* kActiveSetlistItems[] = {"Off",       "Demo Mode", "Setlist A", "Setlist B", "Setlist C",
                                                "Setlist D", "Setlist E", "Setlist F", "Setlist G", "Setlist H",
@@ -53,11 +52,7 @@ void CBackPage::BuildSetlistTab(CCPageObject* mainPanel)
     mainPanel->AddChild(m_tabPanel);
 
     auto addText = [this](const FixedText& t) {
-        auto* text = new CCStaticTextCtrl(kTagDisplay, t.rect, t.heading ? m_headingFont : m_labelFont, 0, nullptr,
-                                          t.groupBits);
-        text->SetText(t.text);
-        text->m_textAlign = t.align;
-        m_tabPanel->AddChild(text);
+        AddText(m_tabPanel, t.rect, t.heading ? m_headingFont : m_labelFont, t.text, t.align, t.groupBits);
     };
 
     addText({{16, 16, 216, 36}, 0, "setlist", true, kAlignLeft});
@@ -71,17 +66,11 @@ void CBackPage::BuildSetlistTab(CCPageObject* mainPanel)
     active->SetGroupSelector(true, 1);
     addText({{11, 49, 111, 63}, 0, "active setlist :", false, kAlignRight});
 
-    auto* name = new CCTextCtrl(kSetlistNameTag, CCRect{311, 49, 571, 65}, kMenuBox, nullptr, kGroupSetlistEditable);
-    name->m_textAlign = kAlignCenter;
-    name->SetFont(m_nameFont);
-    name->m_maxLength = kSetlistNameLength;
-    name->SetEndCapWidth(kBoxEndCap);
-    m_tabPanel->AddChild(name);
+    m_tabPanel->AddChild(
+        NewNameBox(kSetlistNameTag, CCRect{311, 49, 571, 65}, kSetlistNameLength, kGroupSetlistEditable));
     addText({{202, 49, 302, 63}, kGroupSetlistEditable, "description :", false, kAlignRight});
 
-    auto* displaySlot =
-        new CCOnOffButton(kDisplaySlotTag, CCPoint{120, 79}, kSwitch, 2, kButtonToggle, 0, true, nullptr, 0);
-    m_tabPanel->AddChild(displaySlot);
+    AddButton(m_tabPanel, kDisplaySlotTag, CCPoint{120, 79}, kSwitch, kButtonToggle, 0);
     addText({{11, 79, 111, 93}, 0, "display slot \"Lnn\" :", false, kAlignRight});
 
     auto* frame = new CCPanel(CCPoint{17, 132}, kSetlistFrame, false, nullptr, kGroupSetlistActive);
@@ -95,7 +84,7 @@ void CBackPage::BuildSetlistTab(CCPageObject* mainPanel)
         menu->ResyncValue();
         menu->m_textAlign = kAlignCenterEllipsis;
         menu->CreateFont(m_menuStyle, kInterfaceFontRegular, kInterfaceFontRegularSize);
-        menu->SetEndCapWidth(kBoxEndCap);
+        menu->SetEndCapWidth(kMenuEndCap);
         menu->SetDefaultNotify(true);
         return menu;
     };
@@ -103,11 +92,7 @@ void CBackPage::BuildSetlistTab(CCPageObject* mainPanel)
     for (std::int32_t c = 0; c < kColumns; ++c) {
         const std::int32_t x0 = kColumnStep * c;
         for (const auto& [left, text] : {std::pair{x0 + 50, "Prog"}, std::pair{x0 + 90, "Preset"}}) {
-            auto* heading = new CCStaticTextCtrl(kTagDisplay, CCRect{left, 10, left + 100, 24}, m_labelFont, 0,
-                                                 nullptr, 0);
-            heading->SetText(text);
-            heading->m_textAlign = kAlignLeft;
-            m_setlistPanel->AddChild(heading);
+            AddText(m_setlistPanel, CCRect{left, 10, left + 100, 24}, m_labelFont, text, kAlignLeft, 0);
         }
         for (std::int32_t r = 0; r < kRowsPerColumn; ++r) {
             const std::int32_t y = kFirstRowY + kRowStep * r;

@@ -4,7 +4,6 @@
 #include "editor/PageArtwork.h"
 #include "pedal/KalmorProcess.h"
 #include "pedal/PresetNumber.h"
-#include "toolkit/CCBitmapManager.h"
 #include "toolkit/CCMenuSelectorEx.h"
 #include "toolkit/CCModalPanel.h"
 #include "toolkit/CCOnOffButton.h"
@@ -16,17 +15,12 @@ using namespace artwork;
 namespace {
 
 constexpr std::int32_t kStoreDialogKind = 1;
-constexpr std::int32_t kBoxEndCap = 7;
 
 }  // namespace
 
 CCModalPanel* CBackPage::CreateStorePresetDialog(KalmorProcess* model)
 {
-    CCBitmapManager* cache = GetBitmapManager();
-    const CCSize size = cache != nullptr ? cache->GetImageSize(kStoreDialog) : CCSize{};
-    auto* dialog = new CCModalPanel(
-        CCPoint{(m_rect.right - size.width - m_rect.left) / 2, (m_rect.bottom - size.height - m_rect.top) / 2},
-        kStoreDialog, kStoreDialogKind, false, nullptr, 0);
+    auto* dialog = new CCModalPanel(DialogOrigin(ImageSize(kStoreDialog)), kStoreDialog, kStoreDialogKind, false, nullptr, 0);
 
     // The user slots; a user preset proposes itself, anything else the first user slot.
     CCMenuSelectorEx* slots = NewMenu(kStoreSlotMenu, 185, 45, 220, 0);
@@ -50,11 +44,7 @@ CCModalPanel* CBackPage::CreateStorePresetDialog(KalmorProcess* model)
         {kStoreDescriptionBox, {185, 109, 385, 125}, 20, model != nullptr ? model->m_presetName.data() : ""},
     };
     for (const Box& b : boxes) {
-        auto* box = new CCTextCtrl(b.id, b.rect, kMenuBox, nullptr, 0);
-        box->m_textAlign = kAlignCenter;
-        box->SetFont(m_nameFont);
-        box->m_maxLength = b.maxLength;
-        box->SetEndCapWidth(kBoxEndCap);
+        CCTextCtrl* box = NewNameBox(b.id, b.rect, b.maxLength, 0);
         dialog->AddChild(box);
         box->SetText(b.text, true);
     }
