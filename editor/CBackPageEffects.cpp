@@ -53,6 +53,31 @@ CCPanel* AddEffectPanel(CCPageObject* tabPanel, std::uint16_t groups, std::int32
     return panel;
 }
 
+// What a panel shows with the MIDI source: the controller menu in its frame.
+void AddMidiSource(CBackPage& page, CCPageObject* panel, std::int32_t controllerTag)
+{
+    AddDecoration(panel, {kMidiSourceFrame, {10, 30}, kGroupMidiOnly});
+    CCMenuSelectorEx* controller = page.NewMenu(controllerTag, 0, 42, 99, kGroupMidiOnly);
+    CBackPage::FillControllerMenu(controller, false, false, nullptr);
+    panel->AddChild(controller);
+}
+
+// The markers of the end-value rows the control sources show: layer 2 at y, layer 1 a row lower.
+void AddLayerMarkers(CCPageObject* panel, std::int32_t x, std::int32_t y, std::int32_t rowStep)
+{
+    AddDecoration(panel, {kLayer2Marker, {x, y}, kGroupLayer2});
+    AddDecoration(panel, {kLayer1Marker, {x, y + rowStep}, kGroupLayer2});
+}
+
+// A "midi" label and the menu of the controller the value is sent as, "Off" first.
+void AddMidiSendMenu(CBackPage& page, CCPageObject* parent, std::int32_t tag, std::int32_t x, std::int32_t y)
+{
+    page.AddLabel(parent, x, y, "midi", 1, true, 0);
+    CCMenuSelectorEx* menu = page.NewMenu(tag, x, y, 36, 0);
+    CBackPage::FillControllerMenu(menu, true, true, "Off");
+    parent->AddChild(menu);
+}
+
 }  // namespace
 
 const char* const* CBackPage::CurveMenuItems()
@@ -77,12 +102,8 @@ void CBackPage::BuildCompressorPanel(CCPageObject* tabPanel)
 {
     m_compressorPanel = AddEffectPanel(tabPanel, 2, kCompressorPanel);
     CCPanel* panel = m_compressorPanel;
-    AddDecoration(panel, {kMidiSourceFrame, {10, 30}, kGroupMidiOnly});
-    CCMenuSelectorEx* controller = NewMenu(21, 0, 42, 99, kGroupMidiOnly);
-    FillControllerMenu(controller, false, false, nullptr);
-    panel->AddChild(controller);
-    AddDecoration(panel, {kLayer2Marker, {137, 92}, kGroupLayer2});
-    AddDecoration(panel, {kLayer1Marker, {137, 140}, kGroupLayer2});
+    AddMidiSource(*this, panel, 21);
+    AddLayerMarkers(panel, 137, 92, 48);
     for (std::int32_t k = 0; k < 5; ++k) {
         AddEndValueTriple(38 + k, CCPoint{152 + 60 * k, 82}, panel, false, kValueBox);
     }
@@ -94,10 +115,7 @@ void CBackPage::BuildLfoPanel(CCPageObject* tabPanel)
     CCPanel* panel = m_lfoPanel;
     m_fastRates = 0;
 
-    AddDecoration(panel, {kMidiSourceFrame, {10, 30}, kGroupMidiOnly});
-    CCMenuSelectorEx* controller = NewMenu(25, 0, 42, 99, kGroupMidiOnly);
-    FillControllerMenu(controller, false, false, nullptr);
-    panel->AddChild(controller);
+    AddMidiSource(*this, panel, 25);
     AddDecoration(panel, {kEnvelopeKnobFrame, {10, 30}, kGroupEnvelopeOnly});
     AddPotCompact(24, CCPoint{23, 70}, panel, kGroupEnvelopeOnly, kSmallValueBox);
 
@@ -144,8 +162,7 @@ void CBackPage::BuildLfoSubPanel(CCPanel* subPanel, int lfo)
 
     AddDecoration(subPanel, {kLfoSubPanel, {0, 0}, 0});
     AddDecoration(subPanel, {lfo == 0 ? kLfoACaption : kLfoBCaption, {0, 0}, 0});
-    AddDecoration(subPanel, {kLayer2Marker, {25, 36}, kGroupLayer2});
-    AddDecoration(subPanel, {kLayer1Marker, {25, 80}, kGroupLayer2});
+    AddLayerMarkers(subPanel, 25, 36, 44);
 
     struct RateMenu {
         std::int32_t tag;
@@ -187,10 +204,7 @@ void CBackPage::BuildLfoSubPanel(CCPanel* subPanel, int lfo)
     subPanel->AddChild(waveform);
     m_lfoWaveforms[n] = waveform;
 
-    AddLabel(subPanel, 177, 96, "midi", 1, true, 0);
-    CCMenuSelectorEx* controller = NewMenu(60 + d, 177, 96, 36, 0);
-    FillControllerMenu(controller, true, true, "Off");
-    subPanel->AddChild(controller);
+    AddMidiSendMenu(*this, subPanel, 60 + d, 177, 96);
 }
 
 void CBackPage::BuildVolumePanel(CCPageObject* tabPanel)
@@ -198,17 +212,13 @@ void CBackPage::BuildVolumePanel(CCPageObject* tabPanel)
     m_volumePanel = AddEffectPanel(tabPanel, 8, kVolumePanel);
     CCPanel* panel = m_volumePanel;
 
-    AddDecoration(panel, {kMidiSourceFrame, {10, 30}, kGroupMidiOnly});
-    CCMenuSelectorEx* controller = NewMenu(29, 0, 42, 99, kGroupMidiOnly);
-    FillControllerMenu(controller, false, false, nullptr);
-    panel->AddChild(controller);
+    AddMidiSource(*this, panel, 29);
     panel->AddChild(NewListMenu(73, 25, 199, 50, kCurveItems, kCurveMenuItemCount, 0));
     m_volumeCurveDisplay = new CLFOWaveform(kTagDisplay, CCRect{0, 71, 120, 175}, nullptr, 0);
     m_volumeCurveDisplay->m_mode = CLFOWaveform::kModeCurve;
     panel->AddChild(m_volumeCurveDisplay);
 
-    AddDecoration(panel, {kLayer2Marker, {180, 91}, kGroupLayer2});
-    AddDecoration(panel, {kLayer1Marker, {180, 139}, kGroupLayer2});
+    AddLayerMarkers(panel, 180, 91, 48);
     AddEndValueTriple(72, CCPoint{192, 82}, panel, false, kValueBox);
 
     AddDecoration(panel, {kEnvelopeFrame, {247, 38}, kGroupEnvelopeOnly});
@@ -230,10 +240,7 @@ void CBackPage::BuildVolumePanel(CCPageObject* tabPanel)
     AddButton(panel, 74, CCPoint{140, 70}, kSwitch, kButtonToggle, kToggleGroups);
     AddDecoration(panel, {kToggleCaption, {136, 57}, kToggleGroups});
 
-    AddLabel(panel, 125, 199, "midi", 1, true, 0);
-    CCMenuSelectorEx* sent = NewMenu(81, 125, 199, 36, 0);
-    FillControllerMenu(sent, true, true, "Off");
-    panel->AddChild(sent);
+    AddMidiSendMenu(*this, panel, 81, 125, 199);
 }
 
 void CBackPage::BuildLimiterPanel(CCPageObject* tabPanel)
@@ -241,14 +248,10 @@ void CBackPage::BuildLimiterPanel(CCPageObject* tabPanel)
     m_limiterPanel = AddEffectPanel(tabPanel, 16, kLimiterPanel);
     CCPanel* panel = m_limiterPanel;
 
-    AddDecoration(panel, {kMidiSourceFrame, {10, 30}, kGroupMidiOnly});
-    CCMenuSelectorEx* controller = NewMenu(33, 0, 42, 99, kGroupMidiOnly);
-    FillControllerMenu(controller, false, false, nullptr);
-    panel->AddChild(controller);
+    AddMidiSource(*this, panel, 33);
     AddDecoration(panel, {kEnvelopeKnobFrame, {10, 30}, kGroupEnvelopeOnly});
     AddPot(32, CCPoint{23, 70}, panel, kGroupEnvelopeOnly, kSmallValueBox);
-    AddDecoration(panel, {kLayer2Marker, {227, 92}, kGroupLayer2});
-    AddDecoration(panel, {kLayer1Marker, {227, 140}, kGroupLayer2});
+    AddLayerMarkers(panel, 227, 92, 48);
     AddEndValueTriple(83, CCPoint{241, 82}, panel, false, kValueBox);
     AddEndValueTriple(84, CCPoint{301, 82}, panel, false, kValueBox);
 }
