@@ -6,6 +6,7 @@
 #include "editor/CCEditor.h"
 #include "editor/CPrefs.h"
 #include "editor/PageArtwork.h"
+#include "pedal/ParameterAddress.h"
 #include "toolkit/CCBitmapManager.h"
 #include "toolkit/CCFont.h"
 #include "toolkit/CCImageStrip.h"
@@ -298,8 +299,8 @@ void CBackPage::AddEndValueTriple(std::int32_t parameter, const CCPoint& origin,
 {
     auto add = compact ? &CBackPage::AddPotCompact : &CBackPage::AddPot;
     const std::int32_t rowStep = compact ? 44 : 48;
-    (this->*add)(parameter + 135, origin, parent, kGroupLayer2, boxImageId);
-    (this->*add)(parameter + 84, CCPoint{origin.x, origin.y + rowStep}, parent, kGroupLayer1, boxImageId);
+    (this->*add)(parameter + kLayer2Offset, origin, parent, kGroupLayer2, boxImageId);
+    (this->*add)(parameter + kLayer1Offset, CCPoint{origin.x, origin.y + rowStep}, parent, kGroupLayer1, boxImageId);
     (this->*add)(parameter, origin, parent, kGroupFixedValue, boxImageId);
 }
 

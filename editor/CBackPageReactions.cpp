@@ -5,6 +5,7 @@
 #include "editor/CBackPage.h"
 #include "editor/CLFOWaveform.h"
 #include "editor/CompressorCurve.h"
+#include "pedal/ParameterAddress.h"
 #include "pedal/PresetNumber.h"
 #include "toolkit/CCMenuSelector.h"
 #include "toolkit/CCPanel.h"
@@ -12,9 +13,6 @@
 #include "toolkit/CControl.h"
 
 namespace {
-
-constexpr std::int32_t kLayer1Offset = 84;
-constexpr std::int32_t kLayer2Offset = 135;
 
 struct SourceLayers {
     std::uint16_t mask;
