@@ -196,6 +196,8 @@ private:
     // One address-table row read and put into the controls of its index and layer copies; false
     // when the read failed.
     bool ReadParameterRow(const ParameterAddress& row, bool forced);
+    // One address-table row as the pedal answers it; nothing when the read failed.
+    std::optional<ParameterValueBlock> ReadParameterBlock(const ParameterAddress& row);
     // The range pass reading every row once: ranges go into the controls, and the replies (none
     // for a row whose read failed) are kept for the value pass.
     std::vector<std::optional<ParameterValueBlock>> ReadParameterRanges();

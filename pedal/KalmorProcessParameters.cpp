@@ -127,33 +127,35 @@ int KalmorProcess::ReadAllParameters(bool values, bool forced)
 {
     ReadSetlists();
     int failed = 0;
-    for (const ParameterAddress& row : ParameterAddressRows()) {
-        if (values) {
+    if (values) {
+        for (const ParameterAddress& row : ParameterAddressRows()) {
             failed += ReadParameterRow(row, forced) ? 0 : 1;
-            continue;
         }
-        HidReport reply{};
-        if (!ReadCommand(BlockCommand(row), {row.section, row.item, row.variant, 0}, reply)) {
-            ++failed;
-            continue;
-        }
-        PutParameterRange(row.index, ParameterValueBlock::Decode(reply));
+        return failed;
+    }
+    for (const std::optional<ParameterValueBlock>& reply : ReadParameterRanges()) {
+        failed += reply ? 0 : 1;
     }
     return failed;
+}
+
+std::optional<ParameterValueBlock> KalmorProcess::ReadParameterBlock(const ParameterAddress& row)
+{
+    HidReport reply{};
+    if (!ReadCommand(BlockCommand(row), {row.section, row.item, row.variant, 0}, reply)) {
+        return std::nullopt;
+    }
+    return ParameterValueBlock::Decode(reply);
 }
 
 std::vector<std::optional<ParameterValueBlock>> KalmorProcess::ReadParameterRanges()
 {
     std::vector<std::optional<ParameterValueBlock>> replies;
     for (const ParameterAddress& row : ParameterAddressRows()) {
-        HidReport reply{};
-        if (!ReadCommand(BlockCommand(row), {row.section, row.item, row.variant, 0}, reply)) {
-            replies.emplace_back();
-            continue;
+        replies.push_back(ReadParameterBlock(row));
+        if (replies.back()) {
+            PutParameterRange(row.index, *replies.back());
         }
-        const ParameterValueBlock block = ParameterValueBlock::Decode(reply);
-        PutParameterRange(row.index, block);
-        replies.emplace_back(block);
     }
     return replies;
 }
@@ -188,12 +190,11 @@ void KalmorProcess::PutParameterRange(std::int32_t p, const ParameterValueBlock&
 
 bool KalmorProcess::ReadParameterRow(const ParameterAddress& row, bool forced)
 {
-    HidReport reply{};
-    if (!ReadCommand(BlockCommand(row), {row.section, row.item, row.variant, 0}, reply)) {
-        return false;
+    const std::optional<ParameterValueBlock> block = ReadParameterBlock(row);
+    if (block) {
+        PutParameterRow(row, *block, forced);
     }
-    PutParameterRow(row, ParameterValueBlock::Decode(reply), forced);
-    return true;
+    return block.has_value();
 }
 
 void KalmorProcess::PutParameterRow(const ParameterAddress& row, const ParameterValueBlock& block, bool forced)

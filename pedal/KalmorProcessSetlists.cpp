@@ -31,16 +31,17 @@ bool KalmorProcess::ReadSetlistRecords()
 
     bool answered = true;
     HidReport reply{};
-    if (ReadCommand(kSetlistCount, {}, reply)) {
+    const auto ask = [&](const PedalCommand& command, const HidCommandArgs& args) {
+        const bool done = ReadCommand(command, args, reply);
+        answered = answered && done;
+        return done;
+    };
+    if (ask(kSetlistCount, {})) {
         m_setlistCount = reply[0];
         LimitActiveSetlist();
-    } else {
-        answered = false;
     }
-    if (ReadCommand(kSetlistSize, {}, reply)) {
+    if (ask(kSetlistSize, {})) {
         m_setlistSize = reply[0];
-    } else {
-        answered = false;
     }
     if (m_setlistCount == 0 || m_setlistSize == 0) {
         return answered;
@@ -49,29 +50,21 @@ bool KalmorProcess::ReadSetlistRecords()
     for (std::uint8_t s = 0; s < m_setlistCount; ++s) {
         SetlistRecord& record = m_setlists[s];
         record.m_entries.resize(m_setlistSize);
-        if (ReadCommand(kSetlistEditable, {s, 0, 0, 0}, reply)) {
+        if (ask(kSetlistEditable, {s, 0, 0, 0})) {
             record.m_editable = reply[0] != 0;
-        } else {
-            answered = false;
         }
         record.m_name.fill(0);
         for (std::uint8_t part = 0; part < 2; ++part) {
-            if (ReadCommand(kSetlistName, {s, part, 0, 0}, reply)) {
+            if (ask(kSetlistName, {s, part, 0, 0})) {
                 std::copy_n(reply.begin(), 16, record.m_name.begin() + 16 * part);
-            } else {
-                answered = false;
             }
         }
         for (std::uint8_t e = 0; e < m_setlistSize; ++e) {
-            if (ReadCommand(kSetlistEntryPreset, {s, e, 0, 0}, reply)) {
+            if (ask(kSetlistEntryPreset, {s, e, 0, 0})) {
                 record.m_entries[e].preset = reply[0];
-            } else {
-                answered = false;
             }
-            if (ReadCommand(kSetlistEntryProgram, {s, e, 0, 0}, reply)) {
+            if (ask(kSetlistEntryProgram, {s, e, 0, 0})) {
                 record.m_entries[e].program = reply[0];
-            } else {
-                answered = false;
             }
         }
     }
