@@ -31,8 +31,7 @@ void KalmorProcess::OfferFirmwareUpdate()
     if (image.Empty() || !m_updateFirmware || !m_connected || !VersionKnown(m_version)) {
         return;
     }
-    const std::uint32_t pedal = (std::uint32_t{m_version[0]} << 16) | (std::uint32_t{m_version[1]} << 8) | m_version[2];
-    if (pedal >= image.VersionNumber()) {
+    if (FirmwareVersionNumber(m_version[0], m_version[1], m_version[2]) >= image.VersionNumber()) {
         return;
     }
     char question[2048];
