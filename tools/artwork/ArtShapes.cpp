@@ -53,6 +53,28 @@ void FillVertical(cairo_t* cr, double y0, double y1, ArtColour top, ArtColour bo
     cairo_pattern_destroy(p);
 }
 
+void TopShade(cairo_t* cr, const ArtBox& box, double radius, double depth, double r, double g, double b, double a)
+{
+    cairo_save(cr);
+    RoundedRectPath(cr, box, radius);
+    cairo_clip(cr);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, box.y, 0, box.y + depth);
+    cairo_pattern_add_color_stop_rgba(shade, 0, r, g, b, a);
+    cairo_pattern_add_color_stop_rgba(shade, 1, r, g, b, 0.0);
+    cairo_set_source(cr, shade);
+    cairo_paint(cr);
+    cairo_pattern_destroy(shade);
+    cairo_restore(cr);
+}
+
+void InnerEdge(cairo_t* cr, const ArtBox& b, double radius, ArtColour colour)
+{
+    RoundedRectPath(cr, {b.x + 0.5, b.y + 0.5, b.w - 1, b.h - 1}, std::max(0.0, radius - 0.5));
+    SetColour(cr, colour);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
 void RaisedPanel(cairo_t* cr, const ArtBox& b, double radius, ArtColour top, ArtColour bottom)
 {
     RoundedRectPath(cr, b, radius);
@@ -71,10 +93,7 @@ void RaisedPanel(cairo_t* cr, const ArtBox& b, double radius, ArtColour top, Art
     cairo_stroke(cr);
     cairo_pattern_destroy(p);
     cairo_restore(cr);
-    RoundedRectPath(cr, {b.x + 0.5, b.y + 0.5, b.w - 1, b.h - 1}, std::max(0.0, radius - 0.5));
-    SetColour(cr, palette::kBorder.WithAlpha(230));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    InnerEdge(cr, b, radius, palette::kBorder.WithAlpha(230));
 }
 
 void InsetWell(cairo_t* cr, const ArtBox& b, double radius, ArtColour fill)
@@ -91,36 +110,15 @@ void InsetWell(cairo_t* cr, const ArtBox& b, double radius, ArtColour fill)
     RoundedRectPath(cr, b, radius);
     FillVertical(cr, b.y, b.y + b.h, Scaled(fill, 0.8), fill);
     // Shadow along the top inside.
-    cairo_save(cr);
-    RoundedRectPath(cr, b, radius);
-    cairo_clip(cr);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, b.y, 0, b.y + 5);
-    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.45);
-    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.0);
-    cairo_set_source(cr, shade);
-    cairo_paint(cr);
-    cairo_pattern_destroy(shade);
-    cairo_restore(cr);
-    RoundedRectPath(cr, {b.x + 0.5, b.y + 0.5, b.w - 1, b.h - 1}, std::max(0.0, radius - 0.5));
-    SetColour(cr, palette::kWellDeep.WithAlpha(220));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    TopShade(cr, b, radius, 5, 0, 0, 0, 0.45);
+    InnerEdge(cr, b, radius, palette::kWellDeep.WithAlpha(220));
 }
 
 void PressedSectionFill(cairo_t* cr, const ArtBox& box)
 {
     RoundedRectPath(cr, box, 6);
     FillVertical(cr, box.y, box.y + box.h, {0, 0, 0, 46}, {0, 0, 0, 26});
-    cairo_save(cr);
-    RoundedRectPath(cr, box, 6);
-    cairo_clip(cr);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, box.y, 0, box.y + 6);
-    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.30);
-    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.0);
-    cairo_set_source(cr, shade);
-    cairo_paint(cr);
-    cairo_pattern_destroy(shade);
-    cairo_restore(cr);
+    TopShade(cr, box, 6, 6, 0, 0, 0, 0.30);
 }
 
 void PressedSectionEdge(cairo_t* cr, const ArtBox& box)
@@ -156,21 +154,9 @@ void LightBox(cairo_t* cr, const ArtBox& b, double radius)
 {
     RoundedRectPath(cr, b, radius);
     FillVertical(cr, b.y, b.y + b.h, palette::kBoxTop, palette::kBoxBottom);
-    cairo_save(cr);
-    RoundedRectPath(cr, b, radius);
-    cairo_clip(cr);
     // A soft inner shadow under the top edge makes it read as a field.
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, b.y, 0, b.y + 3);
-    cairo_pattern_add_color_stop_rgba(shade, 0, 0.24, 0.2, 0.1, 0.28);
-    cairo_pattern_add_color_stop_rgba(shade, 1, 0.24, 0.2, 0.1, 0.0);
-    cairo_set_source(cr, shade);
-    cairo_paint(cr);
-    cairo_pattern_destroy(shade);
-    cairo_restore(cr);
-    RoundedRectPath(cr, {b.x + 0.5, b.y + 0.5, b.w - 1, b.h - 1}, std::max(0.0, radius - 0.5));
-    SetColour(cr, palette::kBoxBorder);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    TopShade(cr, b, radius, 3, 0.24, 0.2, 0.1, 0.28);
+    InnerEdge(cr, b, radius, palette::kBoxBorder);
 }
 
 void Glow(cairo_t* cr, double cx, double cy, double radius, ArtColour c)

@@ -50,6 +50,11 @@ void TabPath(cairo_t* cr, const ArtBox& box, double radius);
 
 // Fills the current path with a vertical gradient from y0 to y1 and clears the path.
 void FillVertical(cairo_t* cr, double y0, double y1, ArtColour top, ArtColour bottom);
+// Inside the rounded box, a shade of the colour (red, green, blue and alpha from 0 to 1) under its
+// top edge, fading to nothing `depth` below it.
+void TopShade(cairo_t* cr, const ArtBox& box, double radius, double depth, double r, double g, double b, double a);
+// A line of one pixel along the inside of the rounded box's edge.
+void InnerEdge(cairo_t* cr, const ArtBox& box, double radius, ArtColour colour);
 
 // A raised, rounded panel: its fill, a light line along its top inside and a dark outline.
 void RaisedPanel(cairo_t* cr, const ArtBox& box, double radius, ArtColour top, ArtColour bottom);

@@ -10,19 +10,6 @@ using namespace artwork;
 
 namespace {
 
-// Calls paint once per frame with cairo moved to the frame's left edge.
-template <typename Paint>
-void ForEachFrame(ArtCanvas& canvas, const ImageSpec& spec, const Paint& paint)
-{
-    cairo_t* cr = canvas.Cairo();
-    for (int frame = 0; frame < spec.frames; ++frame) {
-        cairo_save(cr);
-        cairo_translate(cr, frame * spec.frameWidth, 0);
-        paint(cr, frame);
-        cairo_restore(cr);
-    }
-}
-
 // A small raised button body; pressed, it sinks and darkens.
 void ButtonBody(cairo_t* cr, const ArtBox& box, double radius, bool pressed)
 {
@@ -87,6 +74,17 @@ void LedLens(cairo_t* cr, double cx, double cy, double radius, ArtColour colour,
 
 }  // namespace
 
+void ForEachFrame(ArtCanvas& canvas, const ImageSpec& spec, const std::function<void(cairo_t* cr, int frame)>& paint)
+{
+    cairo_t* cr = canvas.Cairo();
+    for (int frame = 0; frame < spec.frames; ++frame) {
+        cairo_save(cr);
+        cairo_translate(cr, frame * spec.frameWidth, 0);
+        paint(cr, frame);
+        cairo_restore(cr);
+    }
+}
+
 void ForEachCaption(ImageId image, const std::function<void(const Caption&)>& paint)
 {
     for (const Caption& caption : kCaptions) {
@@ -102,6 +100,13 @@ void PaintCaptionsOf(ArtCanvas& canvas, const ImageSpec& spec, ArtColour colour)
         for (int frame = 0; frame < spec.frames; ++frame) {
             PaintCaption(canvas, caption, colour, frame, spec.frameWidth);
         }
+    });
+}
+
+void PaintTitlesAndLabels(ArtCanvas& canvas, const ImageSpec& spec)
+{
+    ForEachCaption(spec.id, [&](const Caption& caption) {
+        PaintCaption(canvas, caption, caption.style.pointSize > 12 ? palette::kCream : palette::kLabel);
     });
 }
 
@@ -218,15 +223,10 @@ void PaintSwitch(ArtCanvas& canvas, const ImageSpec& spec)
     });
 }
 
-void PaintMenuBox(ArtCanvas& canvas, const ImageSpec& spec)
+void PaintLightBox(ArtCanvas& canvas, const ImageSpec& spec)
 {
-    // Uniform along its width but for the rounded ends, so that any width cut with the 7-px end
-    // cap looks whole.
-    LightBox(canvas.Cairo(), {0, 0, double(spec.frameWidth), double(spec.frameHeight)}, 3);
-}
-
-void PaintValueBox(ArtCanvas& canvas, const ImageSpec& spec)
-{
+    // Uniform along its width but for the rounded ends, so that the menu box cut to any width with
+    // its 7-px end caps looks whole.
     LightBox(canvas.Cairo(), {0, 0, double(spec.frameWidth), double(spec.frameHeight)}, 3);
 }
 

@@ -95,7 +95,5 @@ void PaintStoreDialog(ArtCanvas& canvas, const ImageSpec& spec)
     const ArtBox fields{10, 39, spec.frameWidth - 18.0, 93};
     PressedSectionFill(cr, fields);
     PressedSectionEdge(cr, fields);
-    ForEachCaption(spec.id, [&](const Caption& caption) {
-        PaintCaption(canvas, caption, caption.style.pointSize > 12 ? palette::kCream : palette::kLabel);
-    });
+    PaintTitlesAndLabels(canvas, spec);
 }

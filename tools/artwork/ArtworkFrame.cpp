@@ -58,9 +58,7 @@ void PaintPageBackground(ArtCanvas& canvas, const ImageSpec& spec)
     // The footer's recess behind the pedal menu, the status lights and the file buttons.
     InsetWell(cr, {12, 597, 496, 47}, 6, {35, 32, 28});
     AddGrain(canvas, 2, 0x4B414C);
-    ForEachCaption(spec.id, [&](const Caption& caption) {
-        PaintCaption(canvas, caption, caption.style.pointSize > 12 ? palette::kCream : palette::kLabel);
-    });
+    PaintTitlesAndLabels(canvas, spec);
     // A small orange light after the title.
     Glow(cr, 71, 14.5, 4.5, palette::kOrange.WithAlpha(120));
     cairo_arc(cr, 71, 14.5, 2, 0, 2 * M_PI);
@@ -71,12 +69,9 @@ void PaintPageBackground(ArtCanvas& canvas, const ImageSpec& spec)
 void PaintTab(ArtCanvas& canvas, const ImageSpec& spec)
 {
     // Radio members: frame 1 is the selected tab, one with the content area below it.
-    cairo_t* cr = canvas.Cairo();
     const double w = spec.frameWidth;
     const double h = spec.frameHeight;
-    for (int frame = 0; frame < spec.frames; ++frame) {
-        cairo_save(cr);
-        cairo_translate(cr, frame * w, 0);
+    ForEachFrame(canvas, spec, [&](cairo_t* cr, int frame) {
         if (frame == 0) {
             TabPath(cr, {1.5, 2.5, w - 3, h - 2.5}, 5);
             cairo_save(cr);
@@ -102,8 +97,7 @@ void PaintTab(ArtCanvas& canvas, const ImageSpec& spec)
             cairo_fill(cr);
             Glow(cr, w / 2, 2, 26, palette::kOrange.WithAlpha(40));
         }
-        cairo_restore(cr);
-    }
+    });
     ForEachCaption(spec.id, [&](const Caption& caption) {
         PaintCaption(canvas, caption, palette::kDimText.WithAlpha(190), 0, spec.frameWidth);
         PaintCaption(canvas, caption, palette::kCream, 1, spec.frameWidth);

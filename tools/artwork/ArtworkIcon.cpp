@@ -14,17 +14,12 @@ void PaintAppIcon(ArtCanvas& canvas)
     // A dark tile.
     RoundedRectPath(cr, {2, 2, 60, 60}, 12);
     FillVertical(cr, 2, 62, {92, 84, 72}, {30, 28, 24});
-    RoundedRectPath(cr, {2.5, 2.5, 59, 59}, 11.5);
-    cairo_set_line_width(cr, 1);
-    SetColour(cr, {12, 11, 10, 200});
-    cairo_stroke(cr);
+    InnerEdge(cr, {2, 2, 60, 60}, 12, {12, 11, 10, 200});
     Glow(cr, 30, 48, 28, palette::kOrange.WithAlpha(70));
     // The pedal from the side: its body, the treadle raised on its hinge, the level light.
     RoundedRectPath(cr, {7, 37, 50, 17}, 4);
     FillVertical(cr, 37, 54, {86, 80, 70}, {22, 20, 18});
-    RoundedRectPath(cr, {7.5, 37.5, 49, 16}, 3.5);
-    SetColour(cr, {10, 9, 8, 230});
-    cairo_stroke(cr);
+    InnerEdge(cr, {7, 37, 50, 17}, 4, {10, 9, 8, 230});
     auto treadle = [cr] {
         cairo_move_to(cr, 9, 35);
         cairo_line_to(cr, 52, 14);

@@ -10,16 +10,21 @@
 // ArtworkPresetTab.cpp, ArtworkPanels.cpp, ArtworkDialogs.cpp, ArtworkBitmapFont.cpp.
 using ArtPainter = void (*)(ArtCanvas& canvas, const artwork::ImageSpec& spec);
 
+// Calls paint once per frame with cairo moved to the frame's left edge.
+void ForEachFrame(ArtCanvas& canvas, const artwork::ImageSpec& spec, const std::function<void(cairo_t* cr, int frame)>& paint);
 // Every caption of the table that belongs to the image, in the table's order.
 void ForEachCaption(artwork::ImageId image, const std::function<void(const artwork::Caption&)>& paint);
 // Paints every caption of the image in one colour, in every frame.
 void PaintCaptionsOf(ArtCanvas& canvas, const artwork::ImageSpec& spec, ArtColour colour);
+// Paints the image's captions into its first frame: titles (above 12 points) in cream, the others
+// in the labels' colour.
+void PaintTitlesAndLabels(ArtCanvas& canvas, const artwork::ImageSpec& spec);
 
 // Controls.
 void PaintKnob(ArtCanvas& canvas, const artwork::ImageSpec& spec);
 void PaintSwitch(ArtCanvas& canvas, const artwork::ImageSpec& spec);
-void PaintMenuBox(ArtCanvas& canvas, const artwork::ImageSpec& spec);
-void PaintValueBox(ArtCanvas& canvas, const artwork::ImageSpec& spec);
+// The light boxes of menus, values and names.
+void PaintLightBox(ArtCanvas& canvas, const artwork::ImageSpec& spec);
 void PaintLed(ArtCanvas& canvas, const artwork::ImageSpec& spec);
 void PaintTitleButton(ArtCanvas& canvas, const artwork::ImageSpec& spec);
 void PaintCommandButton(ArtCanvas& canvas, const artwork::ImageSpec& spec);

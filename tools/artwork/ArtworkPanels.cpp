@@ -122,10 +122,7 @@ void PaintLfoSubPanel(ArtCanvas& canvas, const ImageSpec& spec)
     const double h = spec.frameHeight;
     RoundedRectPath(cr, {0, 0, w, h}, 5);
     FillVertical(cr, 0, h, {62, 58, 51, 255}, {50, 47, 42, 255});
-    RoundedRectPath(cr, {0.5, 0.5, w - 1, h - 1}, 4.5);
-    SetColour(cr, palette::kBorder.WithAlpha(150));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    InnerEdge(cr, {0, 0, w, h}, 5, palette::kBorder.WithAlpha(150));
     PaintPanelArt(canvas, spec.id);
     PaintPanelCaptions(canvas, spec);
 }
@@ -262,10 +259,7 @@ void PedalPicture(ArtCanvas& canvas, double x, double y)
     cairo_rectangle(cr, 12, 70.5, 186, 1);
     SetColour(cr, {255, 246, 214, 60});
     cairo_fill(cr);
-    RoundedRectPath(cr, {8.5, 70.5, 193, 26}, 4.5);
-    SetColour(cr, palette::kBorder.WithAlpha(220));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    InnerEdge(cr, {8, 70, 194, 27}, 5, palette::kBorder.WithAlpha(220));
     // Feet.
     for (const double fx : {18.0, 176.0}) {
         RoundedRectPath(cr, {fx, 96, 16, 4}, 1.5);
@@ -291,9 +285,7 @@ void PedalPicture(ArtCanvas& canvas, double x, double y)
     cairo_rotate(cr, tilt);
     RoundedRectPath(cr, {-6, -6, length + 6, 14}, 4.5);
     FillVertical(cr, -6, 8, {176, 168, 150}, {66, 62, 55});
-    RoundedRectPath(cr, {-5.5, -5.5, length + 5, 13}, 4);
-    SetColour(cr, palette::kBorder.WithAlpha(200));
-    cairo_stroke(cr);
+    InnerEdge(cr, {-6, -6, length + 6, 14}, 4.5, palette::kBorder.WithAlpha(200));
     RoundedRectPath(cr, {6, -12, length - 16, 7}, 2.5);
     FillVertical(cr, -12, -5, {52, 49, 44}, {20, 19, 17});
     cairo_set_line_width(cr, 1);

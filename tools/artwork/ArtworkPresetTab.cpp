@@ -133,12 +133,9 @@ void PaintMeter(ArtCanvas& canvas, const ImageSpec& spec)
 void PaintEffectButton(ArtCanvas& canvas, const ImageSpec& spec)
 {
     // Radio members: frame 1 is the selected effect.
-    cairo_t* cr = canvas.Cairo();
     const double w = spec.frameWidth;
     const double h = spec.frameHeight;
-    for (int frame = 0; frame < spec.frames; ++frame) {
-        cairo_save(cr);
-        cairo_translate(cr, frame * w, 0);
+    ForEachFrame(canvas, spec, [&](cairo_t* cr, int frame) {
         if (frame == 0) {
             RaisedPanel(cr, {1, 1, w - 2, h - 2}, 5, {60, 56, 49}, {44, 41, 36});
         } else {
@@ -148,8 +145,7 @@ void PaintEffectButton(ArtCanvas& canvas, const ImageSpec& spec)
             cairo_fill(cr);
             Glow(cr, w / 2, h - 4, 30, palette::kOrange.WithAlpha(45));
         }
-        cairo_restore(cr);
-    }
+    });
     ForEachCaption(spec.id, [&](const Caption& caption) {
         PaintCaption(canvas, caption, palette::kDimText.WithAlpha(200), 0, spec.frameWidth);
         PaintCaption(canvas, caption, palette::kOrange, 1, spec.frameWidth);
