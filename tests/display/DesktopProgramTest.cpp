@@ -2,6 +2,8 @@
 // termination signals at any moment, and a second launch.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -39,7 +41,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 }
 
 // One run of kalmor-sim whose folders all lie in a home of its own; its runtime folder may be one
-// that cannot be used.
+// that cannot be used. It tells of its first painted frame on a pipe.
 class SimLaunch {
 public:
     SimLaunch(const std::filesystem::path& home, const std::filesystem::path& runtime, std::string startupId = "")
@@ -52,6 +54,9 @@ public:
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
+        if (m_frameFd >= 0) {
+            close(m_frameFd);
+        }
     }
 
     bool Start()
@@ -60,7 +65,8 @@ public:
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
             const bool ours = entry.rfind("XDG_", 0) == 0 || entry.rfind("HOME=", 0) == 0 ||
-                              entry.rfind("DESKTOP_STARTUP_ID=", 0) == 0;
+                              entry.rfind("DESKTOP_STARTUP_ID=", 0) == 0 ||
+                              entry.rfind("KALMOR_FIRST_FRAME_FD=", 0) == 0;
             if (!ours) {
                 env.push_back(entry);
             }
@@ -73,17 +79,39 @@ public:
         if (!m_startupId.empty()) {
             env.push_back("DESKTOP_STARTUP_ID=" + m_startupId);
         }
+        constexpr int kChildFrameFd = 3;
+        env.push_back("KALMOR_FIRST_FRAME_FD=" + std::to_string(kChildFrameFd));
         std::vector<char*> envp;
         for (std::string& e : env) {
             envp.push_back(e.data());
         }
         envp.push_back(nullptr);
         char* argv[] = {const_cast<char*>(KALMOR_SIM_PROGRAM), nullptr};
-        if (posix_spawn(&m_pid, KALMOR_SIM_PROGRAM, nullptr, nullptr, argv, envp.data()) != 0) {
+        int frame[2];
+        if (pipe2(frame, O_CLOEXEC) != 0) {
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, frame[1], kChildFrameFd);
+        const int spawned = posix_spawn(&m_pid, KALMOR_SIM_PROGRAM, &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(frame[1]);
+        m_frameFd = frame[0];
+        if (spawned != 0) {
             m_pid = -1;
             return false;
         }
         return true;
+    }
+
+    // The first frame is painted once the events of the window's first showing (its activation
+    // among them) have been handled; until then the editor may still bring its window forward.
+    bool WaitForFirstFrame(int timeoutMs)
+    {
+        pollfd ready{m_frameFd, POLLIN, 0};
+        char line[16];
+        return poll(&ready, 1, timeoutMs) == 1 && read(m_frameFd, line, sizeof line) > 0;
     }
 
     void Signal(int signal) const { kill(m_pid, signal); }
@@ -104,6 +132,7 @@ private:
     std::filesystem::path m_runtime;
     std::string m_startupId;  // as a launcher passes it
     pid_t m_pid = -1;
+    int m_frameFd = -1;
 };
 
 class DesktopProgramOnDisplay : public testing::Test {
@@ -211,7 +240,9 @@ TEST_F(DesktopProgramOnDisplay, ASecondLaunchPresentsTheRunningWindowWhereverThe
             return windows.size() == 1;
         })) << c.name;
         const std::string id = windows.front();
-        // Out of sight, as a minimised window is.
+        // Out of sight, as a minimised window is, once the start-up's own showing is over: an
+        // activation handled after the unmap would bring the window back by itself.
+        ASSERT_TRUE(first.WaitForFirstFrame(20000)) << c.name;
         Shell("xdotool windowunmap " + id);
         ASSERT_TRUE(WaitUntil([] { return KalmorWindows().empty(); })) << c.name;
 
