@@ -1,7 +1,11 @@
 #include "app/ImagePackCipher.h"
 
+#include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "kalmor/Settings.h"
 
@@ -121,22 +125,109 @@ void ImagePackCipherSetKey(ImagePackCipher* c, const std::uint8_t* key, std::siz
     }
 }
 
-void ImagePackCipherDecipher(const ImagePackCipher* c, const std::uint8_t* source, std::uint8_t* destination,
-                             std::uint32_t length)
+namespace {
+
+// Deciphers `length` bytes chained from the ciphertext pair (previousLeft, previousRight).
+void DecipherRun(const ImagePackCipher* c, const std::uint8_t* source, std::uint8_t* destination,
+                 std::uint32_t length, std::uint32_t previousLeft, std::uint32_t previousRight)
 {
-    std::uint32_t a = 0;
-    std::uint32_t b = 0;
-    ForEachPair(source, destination, length, [&](std::uint32_t* l, std::uint32_t* r) {
+    // Deciphering never chains one block's result into the next, so four blocks go through the
+    // rounds side by side: their table look-ups overlap instead of waiting on each other.
+    constexpr std::uint32_t kLanes = 4;
+    const bool chained = c->m_mode == kImagePackCipherChained;
+    const std::uint32_t pairs = length / 8;
+    std::uint32_t i = 0;
+    for (; i + kLanes <= pairs; i += kLanes) {
+        std::uint32_t cl[kLanes];
+        std::uint32_t cr[kLanes];
+        std::uint32_t l[kLanes];
+        std::uint32_t r[kLanes];
+        for (std::uint32_t k = 0; k < kLanes; ++k) {
+            cl[k] = l[k] = LoadLittle(source + (i + k) * 8);
+            cr[k] = r[k] = LoadLittle(source + (i + k) * 8 + 4);
+        }
+        for (int round = 17; round > 1; --round) {
+            for (std::uint32_t k = 0; k < kLanes; ++k) {
+                l[k] ^= c->m_p[round];
+                r[k] ^= F(c, l[k]);
+                std::swap(l[k], r[k]);
+            }
+        }
+        for (std::uint32_t k = 0; k < kLanes; ++k) {
+            std::swap(l[k], r[k]);
+            r[k] ^= c->m_p[1];
+            l[k] ^= c->m_p[0];
+            if (chained) {
+                l[k] ^= k == 0 ? previousLeft : cl[k - 1];
+                r[k] ^= k == 0 ? previousRight : cr[k - 1];
+            }
+            StoreLittle(destination + (i + k) * 8, l[k]);
+            StoreLittle(destination + (i + k) * 8 + 4, r[k]);
+        }
+        previousLeft = cl[kLanes - 1];
+        previousRight = cr[kLanes - 1];
+    }
+    const std::uint32_t done = i * 8;
+    ForEachPair(source + done, destination + done, length - done, [&](std::uint32_t* l, std::uint32_t* r) {
         const std::uint32_t cl = *l;
         const std::uint32_t cr = *r;
         ImagePackCipherDecipherBlock(c, l, r);
-        if (c->m_mode == kImagePackCipherChained) {
-            *l ^= a;
-            *r ^= b;
-            a = cl;
-            b = cr;
+        if (chained) {
+            *l ^= previousLeft;
+            *r ^= previousRight;
+            previousLeft = cl;
+            previousRight = cr;
         }
     });
+}
+
+// Records at least this long are deciphered in parts on several threads: the large panel images
+// are most of what start-up spends on the packs.
+constexpr std::uint32_t kPartedLength = 256 * 1024;
+constexpr std::uint32_t kMaxParts = 4;
+
+}  // namespace
+
+void ImagePackCipherDecipher(const ImagePackCipher* c, const std::uint8_t* source, std::uint8_t* destination,
+                             std::uint32_t length)
+{
+    const std::uint32_t hardware = std::thread::hardware_concurrency();
+    const std::uint32_t parts = length < kPartedLength ? 1 : std::clamp<std::uint32_t>(hardware, 1, kMaxParts);
+    if (parts == 1) {
+        DecipherRun(c, source, destination, length, 0, 0);
+        return;
+    }
+    // Each part starts from the ciphertext pair before it, read before any part overwrites it in
+    // place; the last part also takes the bytes after the last whole pair.
+    const std::uint32_t pairsPerPart = length / 8 / parts;
+    std::uint32_t start[kMaxParts + 1];
+    std::uint32_t chainLeft[kMaxParts] = {};
+    std::uint32_t chainRight[kMaxParts] = {};
+    for (std::uint32_t k = 0; k < parts; ++k) {
+        start[k] = k * pairsPerPart * 8;
+        if (k > 0) {
+            chainLeft[k] = LoadLittle(source + start[k] - 8);
+            chainRight[k] = LoadLittle(source + start[k] - 4);
+        }
+    }
+    start[parts] = length;
+    const auto run = [&](std::uint32_t k) {
+        DecipherRun(c, source + start[k], destination + start[k], start[k + 1] - start[k], chainLeft[k],
+                    chainRight[k]);
+    };
+    std::vector<std::thread> helpers;
+    for (std::uint32_t k = 1; k < parts; ++k) {
+        try {
+            helpers.emplace_back(run, k);
+        } catch (const std::system_error&) {
+            // No thread to spare: this one does the part itself.
+            run(k);
+        }
+    }
+    run(0);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
 }
 
 void ImagePackCipherEncipher(const ImagePackCipher* c, const std::uint8_t* source, std::uint8_t* destination,

@@ -357,6 +357,8 @@ inline constexpr Caption kCaptions[] = {
     {kCompressorPanel, "compressor", 142, 48, 242, 60, kAlignLeft, kSectionCaption, "section of p38 to p42"},
     {kLimiterPanel, "limiter", 230, 48, 320, 60, kAlignLeft, kSectionCaption, "section of p83 and p84"},
     {kEnvelopeFrame, "envelope", 10, 8, 100, 20, kAlignLeft, kSectionCaption, "the volume envelope's section"},
+    {kVolumePanel, "envelope: with the Envelope source", 257, 46, 500, 58, kAlignLeft, kSectionCaption,
+     "the envelope's place, under its frame"},
     {kLfoPanel, "LFO B: duo off", 165, 119, 300, 131, kAlignLeft, kSectionCaption, "where LFO B shows with duo on"},
     Above(kGatePanel, "strength", 181, 82, 29, "p34"),
     Above(kGatePanel, "threshold", 241, 82, 29, "p35"),

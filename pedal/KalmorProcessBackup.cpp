@@ -109,7 +109,11 @@ void KalmorProcess::SaveFullBackup()
     if (!SaveFileDialog(nullptr, "Save All (backup)", types, types, 1, path)) {
         return;
     }
-    // The loop would have to throw the edits away to step the pedal on.
+    // The loop would have to throw the edits away to step the pedal on. Edits the model has not
+    // seen yet count too: the save dialog held the status poll.
+    if (!m_edited) {
+        PollStatus();
+    }
     if (m_edited && !AskQuestionAlert(nullptr, kEditedBackupQuestion)) {
         return;
     }

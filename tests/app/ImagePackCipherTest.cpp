@@ -108,6 +108,56 @@ TEST(ImagePackCipherTest, RoundTripTouchesOnlyWholePairsOfWords)
     }
 }
 
+TEST(ImagePackCipherTest, EveryLengthDeciphersAsOneBlockAfterTheOtherWould)
+{
+    // The reference: each pair of words on its own, chained to the ciphertext before it.
+    const auto reference = [](const ImagePackCipher& cipher, std::vector<std::uint8_t> data, std::uint32_t length) {
+        std::uint32_t previous[2] = {0, 0};
+        for (std::uint32_t at = 0; at + 8 <= length; at += 8) {
+            std::uint32_t word[2];
+            for (int w = 0; w < 2; ++w) {
+                const std::uint8_t* p = data.data() + at + 4 * w;
+                word[w] = std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+                          (std::uint32_t{p[3]} << 24);
+            }
+            const std::uint32_t ciphertext[2] = {word[0], word[1]};
+            ImagePackCipherDecipherBlock(&cipher, &word[0], &word[1]);
+            for (int w = 0; w < 2; ++w) {
+                if (cipher.m_mode == kImagePackCipherChained) {
+                    word[w] ^= previous[w];
+                    previous[w] = ciphertext[w];
+                }
+                for (int b = 0; b < 4; ++b) {
+                    data[at + 4 * w + b] = std::uint8_t(word[w] >> (8 * b));
+                }
+            }
+        }
+        return data;
+    };
+    for (std::uint32_t mode : {kImagePackCipherChained, 0u}) {
+        const ImagePackCipher cipher = Keyed(Counting(16, 3), mode);
+        // Short records one block after the other; long ones, as the large images are, in parts.
+        std::vector<std::uint32_t> lengths;
+        for (std::uint32_t length = 0; length <= 8 * 11 + 4; length += 4) {
+            lengths.push_back(length);
+        }
+        lengths.insert(lengths.end(), {256 * 1024, 256 * 1024 + 8 * 3 + 4, 1000004});
+        for (std::uint32_t length : lengths) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", length " << length);
+            std::vector<std::uint8_t> data = Counting(length + 4, 11);
+            for (std::size_t i = 0; i < data.size(); ++i) {
+                data[i] = std::uint8_t(data[i] ^ (i >> 8));  // no period of 256 bytes
+            }
+            std::vector<std::uint8_t> inPlace = data;
+            ImagePackCipherDecipher(&cipher, inPlace.data(), inPlace.data(), length);
+            EXPECT_EQ(inPlace, reference(cipher, data, length));
+            std::vector<std::uint8_t> copy = data;
+            ImagePackCipherDecipher(&cipher, data.data(), copy.data(), length);
+            EXPECT_EQ(copy, reference(cipher, data, length));
+        }
+    }
+}
+
 TEST(ImagePackCipherTest, ChainingMakesEqualCiphertextBlocksDecipherDifferently)
 {
     const ImagePackCipher chained = Keyed(Counting(16));

@@ -41,7 +41,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 }
 
 // One run of kalmor-sim whose folders all lie in a home of its own; its runtime folder may be one
-// that cannot be used. It tells of its first painted frame on a pipe.
+// that cannot be used.
 class SimLaunch {
 public:
     SimLaunch(const std::filesystem::path& home, const std::filesystem::path& runtime, std::string startupId = "")
@@ -54,8 +54,8 @@ public:
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
-        if (m_frameFd >= 0) {
-            close(m_frameFd);
+        if (m_frame >= 0) {
+            close(m_frame);
         }
     }
 
@@ -65,8 +65,7 @@ public:
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
             const bool ours = entry.rfind("XDG_", 0) == 0 || entry.rfind("HOME=", 0) == 0 ||
-                              entry.rfind("DESKTOP_STARTUP_ID=", 0) == 0 ||
-                              entry.rfind("KALMOR_FIRST_FRAME_FD=", 0) == 0;
+                              entry.rfind("DESKTOP_STARTUP_ID=", 0) == 0;
             if (!ours) {
                 env.push_back(entry);
             }
@@ -79,39 +78,39 @@ public:
         if (!m_startupId.empty()) {
             env.push_back("DESKTOP_STARTUP_ID=" + m_startupId);
         }
-        constexpr int kChildFrameFd = 3;
-        env.push_back("KALMOR_FIRST_FRAME_FD=" + std::to_string(kChildFrameFd));
         std::vector<char*> envp;
         for (std::string& e : env) {
             envp.push_back(e.data());
         }
-        envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(KALMOR_SIM_PROGRAM), nullptr};
+        // The program says on this descriptor when it has painted its first frame: its start-up
+        // has then shown and raised the window.
         int frame[2];
         if (pipe2(frame, O_CLOEXEC) != 0) {
             return false;
         }
+        std::string frameFd = "KALMOR_FIRST_FRAME_FD=" + std::to_string(kFrameFd);
+        envp.push_back(frameFd.data());
+        envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, frame[1], kChildFrameFd);
-        const int spawned = posix_spawn(&m_pid, KALMOR_SIM_PROGRAM, &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_adddup2(&actions, frame[1], kFrameFd);
+        char* argv[] = {const_cast<char*>(KALMOR_SIM_PROGRAM), nullptr};
+        const bool started = posix_spawn(&m_pid, KALMOR_SIM_PROGRAM, &actions, nullptr, argv, envp.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
         close(frame[1]);
-        m_frameFd = frame[0];
-        if (spawned != 0) {
+        m_frame = frame[0];
+        if (!started) {
             m_pid = -1;
-            return false;
         }
-        return true;
+        return started;
     }
 
-    // The first frame is painted once the events of the window's first showing (its activation
-    // among them) have been handled; until then the editor may still bring its window forward.
+    // True once the program has painted its first frame.
     bool WaitForFirstFrame(int timeoutMs)
     {
-        pollfd ready{m_frameFd, POLLIN, 0};
-        char line[16];
-        return poll(&ready, 1, timeoutMs) == 1 && read(m_frameFd, line, sizeof line) > 0;
+        pollfd ready{m_frame, POLLIN, 0};
+        char line[8] = {};
+        return poll(&ready, 1, timeoutMs) == 1 && read(m_frame, line, sizeof line) > 0;
     }
 
     void Signal(int signal) const { kill(m_pid, signal); }
@@ -132,7 +131,8 @@ private:
     std::filesystem::path m_runtime;
     std::string m_startupId;  // as a launcher passes it
     pid_t m_pid = -1;
-    int m_frameFd = -1;
+    int m_frame = -1;
+    static constexpr int kFrameFd = 9;
 };
 
 class DesktopProgramOnDisplay : public testing::Test {
@@ -240,8 +240,7 @@ TEST_F(DesktopProgramOnDisplay, ASecondLaunchPresentsTheRunningWindowWhereverThe
             return windows.size() == 1;
         })) << c.name;
         const std::string id = windows.front();
-        // Out of sight, as a minimised window is, once the start-up's own showing is over: an
-        // activation handled after the unmap would bring the window back by itself.
+        // Out of sight, as a minimised window is, once start-up has shown and raised it.
         ASSERT_TRUE(first.WaitForFirstFrame(20000)) << c.name;
         Shell("xdotool windowunmap " + id);
         ASSERT_TRUE(WaitUntil([] { return KalmorWindows().empty(); })) << c.name;

@@ -6,6 +6,7 @@
 #include "pedal/KalmorProcess.h"
 #include "platform/BlockingOperation.h"
 #include "platform/fake/FakeAlertHost.h"
+#include "platform/WindowEvent.h"
 #include "platform/fake/FakeFileDialogHost.h"
 #include "tests/editor/EditorFixture.h"
 #include "toolkit/CCModalPanel.h"
@@ -80,6 +81,30 @@ protected:
         editor->HandleManagerMessage(&msg);
     }
 
+    // The user's click, through the window's input.
+    void ClickAt(std::int32_t x, std::int32_t y)
+    {
+        platform::WindowEvent e;
+        e.x = x;
+        e.y = y;
+        e.globalX = x + 300;
+        e.globalY = y + 200;
+        e.button = platform::kButtonPrimary;
+        e.clickCount = 1;
+        e.overWindow = true;
+        e.kind = platform::WindowEventKind::kMouseDown;
+        editor->OnWindowEvent(e);
+        e.kind = platform::WindowEventKind::kMouseUp;
+        editor->OnWindowEvent(e);
+    }
+    void ClickOn(std::int32_t id)
+    {
+        const CCPageObject* control = editor->FindById(id, true);
+        ASSERT_NE(control, nullptr) << id;
+        const CCRect& r = control->GetRect();
+        ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+
     std::shared_ptr<bool> watching = std::make_shared<bool>(true);
     fs::path folder;
     platform::FakeAlertHost alerts;
@@ -105,6 +130,28 @@ TEST_F(EditorBackupTest, SaveAllShowsThePagesProgressPanelAndPaintsEachStepAtOnc
     EXPECT_EQ(progress, 100);
     EXPECT_TRUE(blocking);
     // One paint of the panel at least for each slot, each while the loop still ran.
+    EXPECT_GE(panelPaints, 100);
+    EXPECT_EQ(editor->m_modalPanel, nullptr);
+}
+
+TEST_F(EditorBackupTest, ClickedOnThePageSaveAllAndItsRestorePaintEveryStepWhileTheyRun)
+{
+    // The window's input holds the page's redraws back until the click has been handled, and
+    // both run inside that handling.
+    ClickAt(21 + 150 + 75, 37);  // the setlist tab
+    ASSERT_EQ(editor->m_page->m_tab, 1);
+    dialogs.Choose((folder / "All").string());
+    ClickOn(kCmdExport);
+    ASSERT_TRUE(fs::exists(folder / "All.kalmor_all"));
+    EXPECT_EQ(progress, 100);
+    EXPECT_GE(panelPaints, 100);
+
+    panelPaints = 0;
+    progress = -1;
+    dialogs.Choose((folder / "All.kalmor_all").string());
+    ClickOn(kCmdLoad);
+    EXPECT_EQ(alerts.Calls().size(), 3u);  // the backup's notice and the restore's two questions
+    EXPECT_EQ(progress, 100);
     EXPECT_GE(panelPaints, 100);
     EXPECT_EQ(editor->m_modalPanel, nullptr);
 }

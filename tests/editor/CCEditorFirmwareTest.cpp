@@ -207,6 +207,20 @@ TEST_F(EditorFirmwareTest, AnUpdaterThatCannotRunLeavesThePedalInItsNormalMode)
     EXPECT_TRUE(FirmwareFiles().empty());
 }
 
+TEST_F(EditorFirmwareTest, AnOfferedImageWhosePathHoldsAQuoteIsRefusedBeforeThePedalIsSwitched)
+{
+    // The updater takes the path between double quotes; the support folder's own name has one.
+    const fs::path quoted = folder / "my \"kalmor\"";
+    fs::create_directory(quoted);
+    supportFolders.emplace(quoted.string());
+    timers.RunFor(40);
+
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{kQuestion, kFailed}));
+    EXPECT_FALSE(pedal->InUpdateMode());
+    EXPECT_FALSE(fs::exists(folder / "updater.log"));
+    EXPECT_TRUE(fs::is_empty(quoted));
+}
+
 TEST_F(EditorFirmwareTest, AModelThatOutlivesItsEditorOffersNothing)
 {
     KalmorProcess* model = editor->m_process;

@@ -368,6 +368,51 @@ TEST_F(KalmorProcessBackupTest, EditedPresetIsGivenUpOnlyWhenTheUserSaysSo)
     EXPECT_FALSE(pedal->IsEdited());
 }
 
+TEST_F(KalmorProcessBackupTest, EditsTheModelHasNotSeenYetAreAskedAboutToo)
+{
+    // Edited on the pedal since the model last polled it, as while the save dialog holds the ticks.
+    pedal->TurnKnob(kMakeUp, 20);
+    ASSERT_FALSE(model.m_edited);
+    Forget();
+
+    alerts.Answer(platform::AlertAnswer::Alternate);
+    EXPECT_TRUE(SaveAll("Kept").empty());
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{kEditedQuestion}));
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_TRUE(pedal->IsEdited());
+    EXPECT_EQ(pedal->Parameter(kMakeUp).value, 20);
+    EXPECT_TRUE(files.Calls().empty());
+}
+
+TEST_F(KalmorProcessBackupTest, EverySlotsStoreFlagIsItsInUseFlagWhateverTheModelTakesTheEditsToBe)
+{
+    // The model saw the preset edited; the player then gave the edits up on the pedal, and no
+    // status poll has told the model yet.
+    pedal->TurnKnob(kMakeUp, 20);
+    model.PollStatus();
+    ASSERT_TRUE(model.m_edited);
+    pedal->ReloadPreset();
+    ConsumePedalStatus();
+    ASSERT_FALSE(pedal->IsEdited());
+    Forget();
+
+    const std::vector<std::uint8_t> bytes = SaveAll("Stale");
+
+    // The pedal took every selection, so the model never learnt otherwise.
+    const std::vector<std::string> writes = Writes();
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), "W 5/9 0,0,0,0 =00"), 0);
+    const std::optional<std::vector<layout::FoundChunk>> chunks = layout::Chunks(bytes, 28, bytes.size());
+    ASSERT_TRUE(chunks.has_value());
+    ASSERT_EQ(chunks->size(), 103u);
+    for (int slot = 0; slot < 100; ++slot) {
+        const std::optional<std::vector<layout::FoundChunk>> nested =
+            layout::Chunks((*chunks)[3 + static_cast<std::size_t>(slot)].payload);
+        ASSERT_TRUE(nested.has_value());
+        ASSERT_EQ((*nested)[0].tag, "name");
+        EXPECT_EQ((*nested)[0].payload[25], pedal->UserPreset(slot).inUse ? 1 : 0) << slot;
+    }
+}
+
 TEST_F(KalmorProcessBackupTest, WithoutAPedalNeitherSaveAllNorABackupAsksAnything)
 {
     const layout::TestBackup backup =

@@ -107,6 +107,51 @@ void InsetWell(cairo_t* cr, const ArtBox& b, double radius, ArtColour fill)
     cairo_stroke(cr);
 }
 
+void PressedSectionFill(cairo_t* cr, const ArtBox& box)
+{
+    RoundedRectPath(cr, box, 6);
+    FillVertical(cr, box.y, box.y + box.h, {0, 0, 0, 46}, {0, 0, 0, 26});
+    cairo_save(cr);
+    RoundedRectPath(cr, box, 6);
+    cairo_clip(cr);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, box.y, 0, box.y + 6);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.30);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.0);
+    cairo_set_source(cr, shade);
+    cairo_paint(cr);
+    cairo_pattern_destroy(shade);
+    cairo_restore(cr);
+}
+
+void PressedSectionEdge(cairo_t* cr, const ArtBox& box)
+{
+    RoundedRectPath(cr, {box.x + 0.5, box.y + 0.5, box.w - 1, box.h - 1}, 5.5);
+    cairo_pattern_t* edge = cairo_pattern_create_linear(0, box.y, 0, box.y + box.h);
+    cairo_pattern_add_color_stop_rgba(edge, 0, 0.05, 0.04, 0.03, 0.75);
+    cairo_pattern_add_color_stop_rgba(edge, 0.6, 0.05, 0.04, 0.03, 0.35);
+    cairo_pattern_add_color_stop_rgba(edge, 1, 1, 0.96, 0.84, 0.10);
+    cairo_set_source(cr, edge);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(edge);
+}
+
+void DisplayScreen(cairo_t* cr, const ArtBox& box)
+{
+    InsetWell(cr, box, 2, {22, 21, 18});
+    cairo_save(cr);
+    cairo_rectangle(cr, box.x + 1, box.y + 1, box.w - 2, box.h - 2);
+    cairo_clip(cr);
+    cairo_pattern_t* p = cairo_pattern_create_radial(box.x + box.w / 2, box.y + box.h * 0.45, 2,
+                                                     box.x + box.w / 2, box.y + box.h * 0.45, box.w * 0.7);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.16, 0.15, 0.12, 0.5);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.16, 0.15, 0.12, 0.0);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+}
+
 void LightBox(cairo_t* cr, const ArtBox& b, double radius)
 {
     RoundedRectPath(cr, b, radius);

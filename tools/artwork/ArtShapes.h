@@ -55,6 +55,13 @@ void FillVertical(cairo_t* cr, double y0, double y1, ArtColour top, ArtColour bo
 void RaisedPanel(cairo_t* cr, const ArtBox& box, double radius, ArtColour top, ArtColour bottom);
 // A recess: dark fill, a shadow along its top inside and a faint light edge below.
 void InsetWell(cairo_t* cr, const ArtBox& box, double radius, ArtColour fill);
+// A section pressed into a panel behind a group of controls: a shade darker, a shadow under its
+// top edge (the fill), and its edge, dark above and faintly light along the bottom.
+void PressedSectionFill(cairo_t* cr, const ArtBox& box);
+void PressedSectionEdge(cairo_t* cr, const ArtBox& box);
+// The glass behind a display that draws only its curve and frame: near black, a little lighter
+// towards its middle, sunk into the panel.
+void DisplayScreen(cairo_t* cr, const ArtBox& box);
 // The light boxes of values, menus and names.
 void LightBox(cairo_t* cr, const ArtBox& box, double radius);
 // A soft round glow of the colour, fading to nothing at `radius`.

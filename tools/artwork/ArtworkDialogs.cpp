@@ -88,7 +88,13 @@ void PaintProgressBar(ArtCanvas& canvas, const ImageSpec& spec)
 
 void PaintStoreDialog(ArtCanvas& canvas, const ImageSpec& spec)
 {
-    DialogBody(canvas.Cairo(), spec.frameWidth, spec.frameHeight, 34);
+    cairo_t* cr = canvas.Cairo();
+    DialogBody(cr, spec.frameWidth, spec.frameHeight, 34);
+    // The fields' section: the slot menu {185, 45, 405, 61}, the short name {185, 77, 235, 93} and
+    // the name {185, 109, 385, 125}, with their captions left of x 175.
+    const ArtBox fields{10, 39, spec.frameWidth - 18.0, 93};
+    PressedSectionFill(cr, fields);
+    PressedSectionEdge(cr, fields);
     ForEachCaption(spec.id, [&](const Caption& caption) {
         PaintCaption(canvas, caption, caption.style.pointSize > 12 ? palette::kCream : palette::kLabel);
     });

@@ -119,6 +119,16 @@ void PaintPedalMenu(ArtCanvas& canvas, const ImageSpec& spec)
     // A faint warm sheen over the glass.
     RoundedRectPath(cr, {3, 3, w - 6, (h - 6) / 2}, 3);
     FillVertical(cr, 3, h / 2, {255, 240, 200, 14}, {255, 240, 200, 0});
+    // A small chevron at the right end: a click here lists the pedals. The name is centred and
+    // stays clear of it unless it fills the whole box.
+    cairo_set_line_width(cr, 1.4);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, w - 15, h / 2 - 1.5);
+    cairo_line_to(cr, w - 11.5, h / 2 + 2);
+    cairo_line_to(cr, w - 8, h / 2 - 1.5);
+    SetColour(cr, palette::kCream.WithAlpha(110));
+    cairo_stroke(cr);
 }
 
 void PaintWebLink(ArtCanvas& canvas, const ImageSpec& spec)

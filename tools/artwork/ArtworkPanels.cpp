@@ -13,6 +13,14 @@ namespace {
 constexpr ArtColour kSectionTop{70, 65, 57};
 constexpr ArtColour kSectionBottom{55, 51, 45};
 
+// The row the knob sections of every effect panel start at (the knobs' captions begin 15 below).
+constexpr double kSectionsTop = 54;
+// Where the volume panel shows the envelope's frame (kEnvelopeFrame).
+constexpr double kEnvelopeFrameX = 247;
+constexpr double kEnvelopeFrameY = 38;
+// Where the LFO and limiter panels show the envelope knob's frame (kEnvelopeKnobFrame).
+constexpr double kEnvelopeKnobFrameY = 30;
+
 // The places of the page's knob rows and displays in each panel's image, which the panels' art
 // frames: a recessed section behind a group of knobs (with its captions and value boxes, both
 // rows of an end-value triple), a dark screen behind a display (the code draws only its curve and
@@ -25,21 +33,22 @@ struct PanelArt {
 
 constexpr PanelArt kPanelArt[] = {
     // Gate: p34 to p37 at (181 + 60k, 82).
-    {kGatePanel, false, {158, 54, 258, 88}},
+    {kGatePanel, false, {158, kSectionsTop, 258, 88}},
     // Compressor: the triples of p38 to p42 at (152 + 60k, 82), the row markers at 137.
-    {kCompressorPanel, false, {128, 54, 318, 132}},
+    {kCompressorPanel, false, {128, kSectionsTop, 318, 132}},
     // Limiter: the triples of p83 and p84 at (241, 82) and (301, 82), the row markers at 227.
-    {kLimiterPanel, false, {216, 54, 142, 132}},
-    // Volume: the pedal curve display {0, 71, 120, 175}; the triple of p72 at (192, 82), the row
-    // markers at 180.
+    {kLimiterPanel, false, {216, kSectionsTop, 142, 132}},
+    // Volume: the pedal curve display {0, 71, 120, 175}. The triple of p72 gets no section: its row
+    // markers at 180 touch the toggle level's frame (121 to 179). Where the envelope's frame
+    // stands with the Envelope source, the same section, empty and titled for it.
     {kVolumePanel, true, {0, 71, 120, 104}},
-    {kVolumePanel, false, {174, 54, 70, 132}},
+    {kVolumePanel, false, {kEnvelopeFrameX, kSectionsTop, 300, 164}},
     // The volume envelope's frame at (247, 38): p76 to p80 at (252 + 60k, 82), p82 at (492, 162),
     // the envelope display {246, 139, 465, 216}.
-    {kEnvelopeFrame, false, {0, 0, 300, 180}},
+    {kEnvelopeFrame, false, {0, kSectionsTop - kEnvelopeFrameY, 300, 164}},
     {kEnvelopeFrame, true, {0, 101, 218, 77}},
     // The envelope knob's frame at (10, 30), its knob at (23, 70); the toggle level's at (121, 103).
-    {kEnvelopeKnobFrame, false, {0, 24, 60, 66}},
+    {kEnvelopeKnobFrame, false, {0, kSectionsTop - kEnvelopeKnobFrameY, 60, 66}},
     {kTogglePanel, false, {0, 0, 58, 95}},
     // LFO: where LFO B's sub-panel {155, 116, 571, 229} stands while it is shown.
     {kLfoPanel, false, {155, 116, 416, 112}},
@@ -67,51 +76,14 @@ void ClipTitlesOnRow(ArtCanvas& canvas, ImageId image, double y)
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
-// A section pressed into the panel: a shade darker, a shadow under its top edge, a faint light
-// lip along its bottom; its edge leaves room for its title.
+// A section pressed into the panel, its edge stopping short of its title.
 void Section(ArtCanvas& canvas, ImageId image, const ArtBox& box)
 {
     cairo_t* cr = canvas.Cairo();
-    RoundedRectPath(cr, box, 6);
-    FillVertical(cr, box.y, box.y + box.h, {0, 0, 0, 46}, {0, 0, 0, 26});
-    cairo_save(cr);
-    RoundedRectPath(cr, box, 6);
-    cairo_clip(cr);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, box.y, 0, box.y + 6);
-    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.30);
-    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.0);
-    cairo_set_source(cr, shade);
-    cairo_paint(cr);
-    cairo_pattern_destroy(shade);
-    cairo_restore(cr);
+    PressedSectionFill(cr, box);
     cairo_save(cr);
     ClipTitlesOnRow(canvas, image, box.y + 0.5);
-    RoundedRectPath(cr, {box.x + 0.5, box.y + 0.5, box.w - 1, box.h - 1}, 5.5);
-    cairo_pattern_t* edge = cairo_pattern_create_linear(0, box.y, 0, box.y + box.h);
-    cairo_pattern_add_color_stop_rgba(edge, 0, 0.05, 0.04, 0.03, 0.75);
-    cairo_pattern_add_color_stop_rgba(edge, 0.6, 0.05, 0.04, 0.03, 0.35);
-    cairo_pattern_add_color_stop_rgba(edge, 1, 1, 0.96, 0.84, 0.10);
-    cairo_set_source(cr, edge);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    cairo_pattern_destroy(edge);
-    cairo_restore(cr);
-}
-
-// The glass of a display: near black, a little lighter towards its middle, sunk into the panel.
-void Screen(cairo_t* cr, const ArtBox& box)
-{
-    InsetWell(cr, box, 2, {22, 21, 18});
-    cairo_save(cr);
-    cairo_rectangle(cr, box.x + 1, box.y + 1, box.w - 2, box.h - 2);
-    cairo_clip(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(box.x + box.w / 2, box.y + box.h * 0.45, 2,
-                                                     box.x + box.w / 2, box.y + box.h * 0.45, box.w * 0.7);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0.16, 0.15, 0.12, 0.5);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.16, 0.15, 0.12, 0.0);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
+    PressedSectionEdge(cr, box);
     cairo_restore(cr);
 }
 
@@ -119,7 +91,7 @@ void PaintPanelArt(ArtCanvas& canvas, ImageId image)
 {
     for (const PanelArt& art : kPanelArt) {
         if (art.image == image) {
-            art.screen ? Screen(canvas.Cairo(), art.box) : Section(canvas, image, art.box);
+            art.screen ? DisplayScreen(canvas.Cairo(), art.box) : Section(canvas, image, art.box);
         }
     }
 }
@@ -189,8 +161,16 @@ void PaintRowMarker(ArtCanvas& canvas, const ImageSpec& spec)
 
 void PaintSourceFrame(ArtCanvas& canvas, const ImageSpec& spec)
 {
+    if (spec.id == kEnvelopeFrame) {
+        // Opaque: the volume panel's own colours at its place, so that the empty section the panel
+        // shows there without the Envelope source, title and all, is covered.
+        const ImageSpec* panel = Find(kVolumePanel);
+        cairo_t* cr = canvas.Cairo();
+        cairo_rectangle(cr, 0, 0, spec.frameWidth, spec.frameHeight);
+        FillVertical(cr, -kEnvelopeFrameY, panel->frameHeight - kEnvelopeFrameY, kSectionTop, kSectionBottom);
+    }
     PaintPanelArt(canvas, spec.id);
-    PaintCaptionsOf(canvas, spec, palette::kLabel);
+    PaintPanelCaptions(canvas, spec);
 }
 
 void PaintLfoDecoration(ArtCanvas& canvas, const ImageSpec& spec)
