@@ -181,10 +181,10 @@ void DecipherRun(const ImagePackCipher* c, const std::uint8_t* source, std::uint
     });
 }
 
-// Records at least this long are deciphered in parts on several threads: the large panel images
+// Records are deciphered in parts of at least this length on several threads: the panel images
 // are most of what start-up spends on the packs.
-constexpr std::uint32_t kPartedLength = 256 * 1024;
-constexpr std::uint32_t kMaxParts = 4;
+constexpr std::uint32_t kPartLength = 64 * 1024;
+constexpr std::uint32_t kMaxParts = 8;
 
 }  // namespace
 
@@ -192,7 +192,7 @@ void ImagePackCipherDecipher(const ImagePackCipher* c, const std::uint8_t* sourc
                              std::uint32_t length)
 {
     const std::uint32_t hardware = std::thread::hardware_concurrency();
-    const std::uint32_t parts = length < kPartedLength ? 1 : std::clamp<std::uint32_t>(hardware, 1, kMaxParts);
+    const std::uint32_t parts = std::clamp<std::uint32_t>(std::min(hardware, length / kPartLength), 1, kMaxParts);
     if (parts == 1) {
         DecipherRun(c, source, destination, length, 0, 0);
         return;
