@@ -1,11 +1,7 @@
 #include "app/ImagePackCipher.h"
 
-#include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "kalmor/Settings.h"
 
@@ -125,47 +121,61 @@ void ImagePackCipherSetKey(ImagePackCipher* c, const std::uint8_t* key, std::siz
     }
 }
 
-namespace {
-
-// Deciphers `length` bytes chained from the ciphertext pair (previousLeft, previousRight).
-void DecipherRun(const ImagePackCipher* c, const std::uint8_t* source, std::uint8_t* destination,
-                 std::uint32_t length, std::uint32_t previousLeft, std::uint32_t previousRight)
+void ImagePackCipherDecipher(const ImagePackCipher* c, const std::uint8_t* source, std::uint8_t* destination,
+                             std::uint32_t length)
 {
     // Deciphering never chains one block's result into the next, so four blocks go through the
-    // rounds side by side: their table look-ups overlap instead of waiting on each other.
+    // rounds side by side: their table look-ups overlap instead of waiting on each other. Start-up
+    // deciphers every image of the page this way.
     constexpr std::uint32_t kLanes = 4;
     const bool chained = c->m_mode == kImagePackCipherChained;
     const std::uint32_t pairs = length / 8;
+    std::uint32_t previousLeft = 0;
+    std::uint32_t previousRight = 0;
     std::uint32_t i = 0;
+    const std::uint32_t* p = c->m_p;
+    const std::uint32_t* s0 = c->m_s[0];
+    const std::uint32_t* s1 = c->m_s[1];
+    const std::uint32_t* s2 = c->m_s[2];
+    const std::uint32_t* s3 = c->m_s[3];
+    const auto f = [&](std::uint32_t x) {
+        return ((s0[x >> 24] + s1[(x >> 16) & 0xFF]) ^ s2[(x >> 8) & 0xFF]) + s3[x & 0xFF];
+    };
     for (; i + kLanes <= pairs; i += kLanes) {
-        std::uint32_t cl[kLanes];
-        std::uint32_t cr[kLanes];
-        std::uint32_t l[kLanes];
-        std::uint32_t r[kLanes];
-        for (std::uint32_t k = 0; k < kLanes; ++k) {
-            cl[k] = l[k] = LoadLittle(source + (i + k) * 8);
-            cr[k] = r[k] = LoadLittle(source + (i + k) * 8 + 4);
+        const std::uint8_t* in = source + i * 8;
+        const std::uint32_t c0l = LoadLittle(in), c0r = LoadLittle(in + 4);
+        const std::uint32_t c1l = LoadLittle(in + 8), c1r = LoadLittle(in + 12);
+        const std::uint32_t c2l = LoadLittle(in + 16), c2r = LoadLittle(in + 20);
+        const std::uint32_t c3l = LoadLittle(in + 24), c3r = LoadLittle(in + 28);
+        std::uint32_t l0 = c0l, r0 = c0r, l1 = c1l, r1 = c1r, l2 = c2l, r2 = c2r, l3 = c3l, r3 = c3r;
+        // Two rounds a step, so the halves need no swapping.
+        for (int round = 17; round > 1; round -= 2) {
+            l0 ^= p[round];
+            l1 ^= p[round];
+            l2 ^= p[round];
+            l3 ^= p[round];
+            r0 ^= f(l0) ^ p[round - 1];
+            r1 ^= f(l1) ^ p[round - 1];
+            r2 ^= f(l2) ^ p[round - 1];
+            r3 ^= f(l3) ^ p[round - 1];
+            l0 ^= f(r0);
+            l1 ^= f(r1);
+            l2 ^= f(r2);
+            l3 ^= f(r3);
         }
-        for (int round = 17; round > 1; --round) {
-            for (std::uint32_t k = 0; k < kLanes; ++k) {
-                l[k] ^= c->m_p[round];
-                r[k] ^= F(c, l[k]);
-                std::swap(l[k], r[k]);
+        // The last swap undone: the left half is now in r.
+        std::uint32_t out[8] = {r0 ^ p[0], l0 ^ p[1], r1 ^ p[0], l1 ^ p[1], r2 ^ p[0], l2 ^ p[1], r3 ^ p[0], l3 ^ p[1]};
+        if (chained) {
+            const std::uint32_t before[8] = {previousLeft, previousRight, c0l, c0r, c1l, c1r, c2l, c2r};
+            for (int w = 0; w < 8; ++w) {
+                out[w] ^= before[w];
             }
         }
-        for (std::uint32_t k = 0; k < kLanes; ++k) {
-            std::swap(l[k], r[k]);
-            r[k] ^= c->m_p[1];
-            l[k] ^= c->m_p[0];
-            if (chained) {
-                l[k] ^= k == 0 ? previousLeft : cl[k - 1];
-                r[k] ^= k == 0 ? previousRight : cr[k - 1];
-            }
-            StoreLittle(destination + (i + k) * 8, l[k]);
-            StoreLittle(destination + (i + k) * 8 + 4, r[k]);
+        for (int w = 0; w < 8; ++w) {
+            StoreLittle(destination + i * 8 + w * 4, out[w]);
         }
-        previousLeft = cl[kLanes - 1];
-        previousRight = cr[kLanes - 1];
+        previousLeft = c3l;
+        previousRight = c3r;
     }
     const std::uint32_t done = i * 8;
     ForEachPair(source + done, destination + done, length - done, [&](std::uint32_t* l, std::uint32_t* r) {
@@ -179,55 +189,6 @@ void DecipherRun(const ImagePackCipher* c, const std::uint8_t* source, std::uint
             previousRight = cr;
         }
     });
-}
-
-// Records at least this long are deciphered in parts on several threads: the large panel images
-// are most of what start-up spends on the packs.
-constexpr std::uint32_t kPartedLength = 256 * 1024;
-constexpr std::uint32_t kMaxParts = 4;
-
-}  // namespace
-
-void ImagePackCipherDecipher(const ImagePackCipher* c, const std::uint8_t* source, std::uint8_t* destination,
-                             std::uint32_t length)
-{
-    const std::uint32_t hardware = std::thread::hardware_concurrency();
-    const std::uint32_t parts = length < kPartedLength ? 1 : std::clamp<std::uint32_t>(hardware, 1, kMaxParts);
-    if (parts == 1) {
-        DecipherRun(c, source, destination, length, 0, 0);
-        return;
-    }
-    // Each part starts from the ciphertext pair before it, read before any part overwrites it in
-    // place; the last part also takes the bytes after the last whole pair.
-    const std::uint32_t pairsPerPart = length / 8 / parts;
-    std::uint32_t start[kMaxParts + 1];
-    std::uint32_t chainLeft[kMaxParts] = {};
-    std::uint32_t chainRight[kMaxParts] = {};
-    for (std::uint32_t k = 0; k < parts; ++k) {
-        start[k] = k * pairsPerPart * 8;
-        if (k > 0) {
-            chainLeft[k] = LoadLittle(source + start[k] - 8);
-            chainRight[k] = LoadLittle(source + start[k] - 4);
-        }
-    }
-    start[parts] = length;
-    const auto run = [&](std::uint32_t k) {
-        DecipherRun(c, source + start[k], destination + start[k], start[k + 1] - start[k], chainLeft[k],
-                    chainRight[k]);
-    };
-    std::vector<std::thread> helpers;
-    for (std::uint32_t k = 1; k < parts; ++k) {
-        try {
-            helpers.emplace_back(run, k);
-        } catch (const std::system_error&) {
-            // No thread to spare: this one does the part itself.
-            run(k);
-        }
-    }
-    run(0);
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
 }
 
 void ImagePackCipherEncipher(const ImagePackCipher* c, const std::uint8_t* source, std::uint8_t* destination,

@@ -139,12 +139,12 @@ TEST(ImagePackCipherTest, EveryLengthDeciphersAsOneBlockAfterTheOtherWould)
     };
     for (std::uint32_t mode : {kImagePackCipherChained, 0u}) {
         const ImagePackCipher cipher = Keyed(Counting(16, 3), mode);
-        // Short records one block after the other; long ones, as the large images are, in parts.
+        // Every length up to a few groups of four blocks, and records as long as the large images.
         std::vector<std::uint32_t> lengths;
         for (std::uint32_t length = 0; length <= 8 * 11 + 4; length += 4) {
             lengths.push_back(length);
         }
-        lengths.insert(lengths.end(), {256 * 1024, 256 * 1024 + 8 * 3 + 4, 1000004});
+        lengths.insert(lengths.end(), {64 * 1024, 128 * 1024 + 8 * 3 + 4, 1000004});
         for (std::uint32_t length : lengths) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", length " << length);
             std::vector<std::uint8_t> data = Counting(length + 4, 11);

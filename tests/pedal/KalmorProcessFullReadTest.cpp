@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,54 @@ TEST(KalmorProcessFullReadTest, SharedReadsLeaveThePageAndThePedalAsTheStepBySte
         for (std::size_t i = 0; i < shared.size(); ++i) {
             EXPECT_EQ(shared[i], stepByStep[i]) << "line " << i;
         }
+    }
+}
+
+// The commands with the attempts of one transaction as one line: "R 5/3 0,0,0,0 x3" for a read
+// the pedal did not answer.
+std::vector<std::string> Transactions(const std::vector<std::string>& commands)
+{
+    std::vector<std::string> transactions;
+    for (std::size_t i = 0; i < commands.size();) {
+        std::size_t end = i + 1;
+        while (end < commands.size() && commands[end] == commands[i]) {
+            ++end;
+        }
+        transactions.push_back(end - i == 1 ? commands[i] : commands[i] + " x" + std::to_string(end - i));
+        i = end;
+    }
+    return transactions;
+}
+
+// The shared reads ask the pedal what the step-by-step read asks, in the order in which it first
+// asks it, each question once: nothing left out, nothing added, nothing moved, down to the order of
+// the rows and of each preset's tag and name parts.
+TEST(KalmorProcessFullReadTest, SharedReadsAskWhatTheStepByStepReadAsksInItsOrderOnce)
+{
+    for (const PedalState& state : kStates) {
+        SCOPED_TRACE(state.name);
+        std::vector<std::string> asked[2];
+        for (bool eachStepAfresh : {true, false}) {
+            Rig rig(state.config, state.arrange, eachStepAfresh);
+            rig.ConnectQuietly();
+            rig.model.ReadFromPedal(true);
+            asked[eachStepAfresh ? 0 : 1] = Transactions(rig.Commands());
+        }
+        const std::vector<std::string>& stepByStep = asked[0];
+        const std::vector<std::string>& shared = asked[1];
+        std::vector<std::string> firstAsked;
+        std::set<std::string> seen;
+        for (const std::string& transaction : stepByStep) {
+            if (seen.insert(transaction).second) {
+                firstAsked.push_back(transaction);
+            }
+        }
+        EXPECT_EQ(shared.size(), firstAsked.size());
+        const auto differ = std::mismatch(shared.begin(), shared.end(), firstAsked.begin(), firstAsked.end());
+        EXPECT_TRUE(differ.first == shared.end() && differ.second == firstAsked.end())
+            << "transaction " << (differ.first - shared.begin()) << ": "
+            << (differ.first != shared.end() ? *differ.first : "(none)") << " where the step-by-step read first asks "
+            << (differ.second != firstAsked.end() ? *differ.second : "(none)");
     }
 }
 

@@ -409,7 +409,8 @@ TEST_F(ValueBoxTest, OnlyTextTheUserChangedIsCommittedOverAValueThatMovedMeanwhi
 TEST_F(ValueBoxTest, ACommitRunsOnceWhateverTheChangeItMakesSetsOff)
 {
     // The change may run a nested loop (an alert) in which the field still takes keys, or close
-    // the editor: neither commits the text a second time.
+    // the editor: neither commits the text a second time. Typed with spaces around it, the field
+    // still differs from the text committed, so only the commit's own mark stops a second one.
     const struct {
         const char* name;
         std::function<void()> again;
@@ -418,21 +419,24 @@ TEST_F(ValueBoxTest, ACommitRunsOnceWhateverTheChangeItMakesSetsOff)
         {"Enter pressed again", [this] { m_fields.SendKey(kEnter); }},
         {"the editor closed", [this] { m_manager->m_inlineEditor->Close(); }},
     };
-    for (const auto& c : cases) {
-        int changes = 0;
-        m_root->m_onChange = [&](const CCMsg& msg) {
-            m_model.GetParameterTable()->SetValue(msg.m_id, msg.m_floatValue);
-            if (++changes == 1) {
-                c.again();
-            }
-        };
-        ASSERT_TRUE(PressInPage(30, 35));
-        Type("3", kReturn);
-        EXPECT_EQ(changes, 1) << c.name;
-        EXPECT_EQ(m_knob->GetValue(), 30) << c.name;
-        EXPECT_EQ(m_fields.OpenCount(), 0u) << c.name;
-        m_manager->CloseInlineEditor();
-        m_knob->SetValue(0, false, false, false);
+    for (const char* typed : {"3", " 3 "}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", typed '" << typed << "'");
+            int changes = 0;
+            m_root->m_onChange = [&](const CCMsg& msg) {
+                m_model.GetParameterTable()->SetValue(msg.m_id, msg.m_floatValue);
+                if (++changes == 1) {
+                    c.again();
+                }
+            };
+            ASSERT_TRUE(PressInPage(30, 35));
+            Type(typed, kReturn);
+            EXPECT_EQ(changes, 1);
+            EXPECT_EQ(m_knob->GetValue(), 30);
+            EXPECT_EQ(m_fields.OpenCount(), 0u);
+            m_manager->CloseInlineEditor();
+            m_knob->SetValue(0, false, false, false);
+        }
     }
 }
 
