@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +15,8 @@
 #include "platform/fake/FakeProcessLauncher.h"
 #include "platform/fake/FakeUserFolders.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/platform/ScopedEnvironment.h"
+#include "tests/updater/UpdaterRecord.h"
 
 namespace {
 
@@ -43,42 +43,6 @@ std::string IdArgument()
     char text[32];
     std::snprintf(text, sizeof text, "-id:vid_%04x&pid_8003", static_cast<unsigned>(settings::kPedalVendorId));
     return text;
-}
-
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_old) {
-            ::setenv(m_name, m_old->c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
-std::set<int> InheritableDescriptors()
-{
-    std::set<int> fds;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
-        const int fd = std::stoi(entry.path().filename().string());
-        const int flags = ::fcntl(fd, F_GETFD);
-        if (flags >= 0 && (flags & FD_CLOEXEC) == 0) {
-            fds.insert(fd);
-        }
-    }
-    return fds;
 }
 
 // An open editor on a pedal with firmware 1.3.0, a test image of version 1.3.1 in place of the
@@ -136,17 +100,11 @@ protected:
     // The record of the updater's start: its arguments and inherited descriptors.
     std::vector<std::string> UpdaterArguments(std::set<int>* descriptors = nullptr)
     {
-        std::vector<std::string> arguments;
-        std::ifstream in(folder / "updater.log");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.rfind("arg ", 0) == 0) {
-                arguments.push_back(line.substr(line.find(' ', 4) + 1));
-            } else if (line.rfind("fd ", 0) == 0 && descriptors != nullptr) {
-                descriptors->insert(std::stoi(line.substr(3)));
-            }
+        const UpdaterRecord recorded = ReadUpdaterRecord(folder / "updater.log");
+        if (descriptors != nullptr) {
+            descriptors->insert(recorded.descriptors.begin(), recorded.descriptors.end());
         }
-        return arguments;
+        return recorded.arguments;
     }
 
     std::set<int> inheritable;

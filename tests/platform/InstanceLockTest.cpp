@@ -9,39 +9,13 @@
 #include <string>
 
 #include "platform/posix/InstanceLock.h"
+#include "tests/platform/ScopedEnvironment.h"
 
 namespace {
 
 using platform::InstanceLock;
 
 // Sets an environment variable for the lifetime of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv()
-    {
-        if (m_old) {
-            setenv(m_name, m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 class InstanceLockTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -61,7 +35,7 @@ protected:
 
 TEST_F(InstanceLockTest, SecondLaunchFindsTheFirstUntilItEnds)
 {
-    ScopedEnv runtime("XDG_RUNTIME_DIR", folder.c_str());
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.c_str());
     InstanceLock first;
     ASSERT_EQ(first.Acquire("kalmor.lock"), InstanceLock::Result::kAcquired);
     {
@@ -77,7 +51,7 @@ TEST_F(InstanceLockTest, SecondLaunchFindsTheFirstUntilItEnds)
 
 TEST_F(InstanceLockTest, LockFileIsPrivateToTheUser)
 {
-    ScopedEnv runtime("XDG_RUNTIME_DIR", folder.c_str());
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.c_str());
     InstanceLock lock;
     ASSERT_EQ(lock.Acquire("kalmor.lock"), InstanceLock::Result::kAcquired);
     struct stat st {};
@@ -87,8 +61,8 @@ TEST_F(InstanceLockTest, LockFileIsPrivateToTheUser)
 
 TEST_F(InstanceLockTest, SymlinkInPlaceOfTheLockFileIsNotFollowed)
 {
-    ScopedEnv runtime("XDG_RUNTIME_DIR", folder.c_str());
-    ScopedEnv cache("XDG_CACHE_HOME", (folder + "/cache").c_str());
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.c_str());
+    ScopedEnvironment cache("XDG_CACHE_HOME", (folder + "/cache").c_str());
     const std::string target = folder + "/elsewhere";
     ASSERT_EQ(symlink(target.c_str(), (folder + "/kalmor.lock").c_str()), 0);
     InstanceLock lock;
@@ -109,9 +83,9 @@ TEST_F(InstanceLockTest, ARuntimeFolderThatCannotHoldTheLockLeavesItToTheCacheFo
         {"a runtime folder that does not exist", folder + "/gone"},
         {"a runtime path that is a file", folder + "/plain-file"},
     };
-    ScopedEnv cache("XDG_CACHE_HOME", cacheFolder.c_str());
+    ScopedEnvironment cache("XDG_CACHE_HOME", cacheFolder.c_str());
     for (const auto& c : cases) {
-        ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime.c_str());
+        ScopedEnvironment runtime("XDG_RUNTIME_DIR", c.runtime.c_str());
         InstanceLock first;
         ASSERT_EQ(first.Acquire("kalmor.lock"), InstanceLock::Result::kAcquired) << c.name;
         EXPECT_EQ(first.Folder(), cacheFolder) << c.name;
@@ -122,7 +96,7 @@ TEST_F(InstanceLockTest, ARuntimeFolderThatCannotHoldTheLockLeavesItToTheCacheFo
     }
 
     // A usable runtime folder still comes first, and one held there is found there.
-    ScopedEnv runtime("XDG_RUNTIME_DIR", folder.c_str());
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.c_str());
     InstanceLock first;
     ASSERT_EQ(first.Acquire("kalmor.lock"), InstanceLock::Result::kAcquired);
     EXPECT_EQ(first.Folder(), folder);
@@ -133,8 +107,8 @@ TEST_F(InstanceLockTest, ARuntimeFolderThatCannotHoldTheLockLeavesItToTheCacheFo
     EXPECT_EQ(first.Folder(), "");
 
     // Without any folder that can hold it, the editor runs without a lock.
-    ScopedEnv gone("XDG_RUNTIME_DIR", (folder + "/gone").c_str());
-    ScopedEnv noCache("XDG_CACHE_HOME", (folder + "/plain-file/cache").c_str());
+    ScopedEnvironment gone("XDG_RUNTIME_DIR", (folder + "/gone").c_str());
+    ScopedEnvironment noCache("XDG_CACHE_HOME", (folder + "/plain-file/cache").c_str());
     InstanceLock none;
     EXPECT_EQ(none.Acquire("kalmor.lock"), InstanceLock::Result::kUnavailable);
     EXPECT_EQ(none.Folder(), "");
@@ -142,7 +116,7 @@ TEST_F(InstanceLockTest, ARuntimeFolderThatCannotHoldTheLockLeavesItToTheCacheFo
 
 TEST_F(InstanceLockTest, NameThatIsNotAPlainFileNameIsRefused)
 {
-    ScopedEnv runtime("XDG_RUNTIME_DIR", folder.c_str());
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.c_str());
     for (const char* name : {"", "../kalmor.lock", "sub/kalmor.lock"}) {
         InstanceLock lock;
         EXPECT_EQ(lock.Acquire(name), InstanceLock::Result::kUnavailable) << name;
@@ -164,10 +138,10 @@ TEST_F(InstanceLockTest, RuntimeFolderFallsBackToTheCacheFolder)
         {"relative/dir", nullptr, home + "/.cache"},
         {nullptr, "relative", home + "/.cache"},
     };
-    ScopedEnv homeEnv("HOME", home.c_str());
+    ScopedEnvironment homeEnv("HOME", home.c_str());
     for (const Case& c : cases) {
-        ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime);
-        ScopedEnv cache("XDG_CACHE_HOME", c.cache);
+        ScopedEnvironment runtime("XDG_RUNTIME_DIR", c.runtime);
+        ScopedEnvironment cache("XDG_CACHE_HOME", c.cache);
         EXPECT_EQ(InstanceLock::RuntimeFolder(), c.expected);
     }
     struct stat st {};

@@ -18,69 +18,12 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/posix/InstanceLock.h"
 #include "platform/posix/PosixProcessLauncher.h"
+#include "tests/platform/ScopedEnvironment.h"
+#include "tests/updater/UpdaterRecord.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// What the recording updater wrote: its arguments and the descriptors it found open.
-struct Recorded {
-    std::vector<std::string> arguments;
-    std::set<int> descriptors;
-};
-
-Recorded ReadRecord(const fs::path& log)
-{
-    Recorded recorded;
-    std::ifstream in(log);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("arg ", 0) == 0) {
-            recorded.arguments.push_back(line.substr(line.find(' ', 4) + 1));
-        } else if (line.rfind("fd ", 0) == 0) {
-            recorded.descriptors.insert(std::stoi(line.substr(3)));
-        }
-    }
-    return recorded;
-}
-
-// The descriptors this test process holds that a program it starts inherits: standard input,
-// output and error, and whatever the test's own starter left open without close-on-exec.
-std::set<int> InheritableDescriptors()
-{
-    std::set<int> fds;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
-        const int fd = std::stoi(entry.path().filename().string());
-        const int flags = ::fcntl(fd, F_GETFD);
-        if (flags >= 0 && (flags & FD_CLOEXEC) == 0) {
-            fds.insert(fd);
-        }
-    }
-    return fds;
-}
-
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_old) {
-            ::setenv(m_name, m_old->c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 class ProcessLauncherTest : public testing::Test {
 protected:
@@ -116,7 +59,7 @@ TEST_F(ProcessLauncherTest, ProgramGetsExactlyItsArgumentsAndNoDescriptorOfTheEd
     EXPECT_TRUE(launcher.RunAndWait(KALMOR_TEST_UPDATER, arguments));
     ::close(open);
 
-    const Recorded recorded = ReadRecord(log);
+    const UpdaterRecord recorded = ReadUpdaterRecord(log);
     EXPECT_EQ(recorded.arguments, arguments);
     EXPECT_EQ(recorded.descriptors, inheritable);
     EXPECT_TRUE(recorded.descriptors.count(0) && recorded.descriptors.count(1) && recorded.descriptors.count(2));
@@ -186,7 +129,7 @@ TEST_F(ProcessLauncherTest, WaitingGoesOnThroughSignals)
     EXPECT_TRUE(waited);
     EXPECT_GT(g_alarms.load(), 0);
     // The program ran to its end: it was waited for, not left behind.
-    EXPECT_EQ(ReadRecord(log).arguments, (std::vector<std::string>{"Firmware Updater"}));
+    EXPECT_EQ(ReadUpdaterRecord(log).arguments, (std::vector<std::string>{"Firmware Updater"}));
 }
 
 TEST(HelperProgramTest, ARelativePathIsTakenFromTheExecutablesFolder)

@@ -10,26 +10,11 @@
 
 #include "platform/UserFolders.h"
 #include "platform/posix/XdgUserFolders.h"
+#include "tests/platform/ScopedEnvironment.h"
 
 namespace {
 
 // Sets or clears an environment variable for one test and puts it back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 class XdgUserFoldersTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,18 +48,18 @@ TEST_F(XdgUserFoldersTest, TheDataHomeFollowsTheBaseDirectoryRules)
         {"relative/dir", "/home/u", "/home/u/.local/share"},  // a relative value is ignored
     };
     for (const Case& c : cases) {
-        ScopedEnv data("XDG_DATA_HOME", c.dataHome);
-        ScopedEnv home("HOME", c.home);
+        ScopedEnvironment data("XDG_DATA_HOME", c.dataHome);
+        ScopedEnvironment home("HOME", c.home);
         EXPECT_EQ(platform::XdgUserFolders::DataHome().value_or("?"), c.expected)
             << (c.dataHome ? c.dataHome : "(unset)");
     }
-    ScopedEnv home("HOME", "/home/u");
+    ScopedEnvironment home("HOME", "/home/u");
     {
-        ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+        ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
         EXPECT_EQ(platform::XdgUserFolders::ConfigHome().value_or("?"), "/home/u/.config");
     }
     {
-        ScopedEnv config("XDG_CONFIG_HOME", "/etc/x");
+        ScopedEnvironment config("XDG_CONFIG_HOME", "/etc/x");
         EXPECT_EQ(platform::XdgUserFolders::ConfigHome().value_or("?"), "/etc/x");
     }
 }
@@ -82,7 +67,7 @@ TEST_F(XdgUserFoldersTest, TheDataHomeFollowsTheBaseDirectoryRules)
 TEST_F(XdgUserFoldersTest, TheSupportFolderIsMadeWithParentsPrivateToTheUser)
 {
     const std::string dataHome = m_root + "/deep/share";
-    ScopedEnv data("XDG_DATA_HOME", dataHome.c_str());
+    ScopedEnvironment data("XDG_DATA_HOME", dataHome.c_str());
     const std::optional<std::string> folder = platform::GetUserFolders().AppSupportFolder();
     ASSERT_TRUE(folder.has_value());
     EXPECT_EQ(*folder, dataHome + "/Kalmor");
@@ -97,7 +82,7 @@ TEST_F(XdgUserFoldersTest, TheSupportFolderIsMadeWithParentsPrivateToTheUser)
 
 TEST_F(XdgUserFoldersTest, AFileInTheWayIsAFailureAndStaysAsItWas)
 {
-    ScopedEnv data("XDG_DATA_HOME", m_root.c_str());
+    ScopedEnvironment data("XDG_DATA_HOME", m_root.c_str());
     std::ofstream(m_root + "/Kalmor") << "not a folder";
     EXPECT_FALSE(platform::GetUserFolders().AppSupportFolder().has_value());
     std::ifstream kept(m_root + "/Kalmor");
