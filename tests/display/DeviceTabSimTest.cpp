@@ -62,7 +62,10 @@ protected:
     {
         std::string id;
         WaitFor([&] {
-            id = Shell("xdotool search --onlyvisible --name '^Kalmor$' 2>/dev/null | head -n 1");
+            const std::vector<std::string> windows = KalmorWindows();
+            if (!windows.empty()) {
+                id = windows.front();
+            }
             return !id.empty();
         });
         return id;

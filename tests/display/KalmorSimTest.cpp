@@ -3,63 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <fcntl.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "app/PreferenceWord.h"
-#include "platform/PreferenceStore.h"
 #include "platform/gtk/GtkStartup.h"
-#include "platform/gtk/KeyFilePreferences.h"
 #include "tests/display/DisplayTestHelpers.h"
 #include "tests/display/SimProcess.h"
 
 namespace {
 
-class KalmorSimOnDisplay : public SimOnDisplay {
-protected:
-    // The X windows titled exactly "Kalmor".
-    std::vector<std::string> KalmorWindows()
-    {
-        std::vector<std::string> ids;
-        std::istringstream in(Shell("xdotool search --onlyvisible --name '^Kalmor$' 2>/dev/null"));
-        std::string id;
-        while (in >> id) {
-            ids.push_back(id);
-        }
-        return ids;
-    }
-
-    std::optional<std::uint32_t> SavedPosition()
-    {
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        platform::KeyFilePreferenceBackend backend;
-        platform::PreferenceBackend* previous = platform::SetPreferenceBackend(&backend);
-        std::uint32_t word = 0;
-        const bool found = ReadPreferenceWord("com.Brevan.Kalmor", "MainWindow_p", word);
-        platform::SetPreferenceBackend(previous);
-        unsetenv("XDG_CONFIG_HOME");
-        return found ? std::optional<std::uint32_t>(word) : std::nullopt;
-    }
-};
+using KalmorSimOnDisplay = SimOnDisplay;
 
 // What an independent reader makes of a PNG file: rows of 0xRRGGBB.
 std::vector<std::vector<std::uint32_t>> ReadPng(const std::filesystem::path& file)
@@ -161,7 +121,7 @@ TEST_F(KalmorSimOnDisplay, KeepsWindowAndPedalInStepAndSavesItsPositionWhenTermi
     Shell("xdotool windowmove " + id + " 150 90");
     ASSERT_TRUE(WaitFor([&] { return sim.Numbers("position") == std::vector<long>{150, 90}; }));
     EXPECT_EQ(sim.Terminate(), 0);
-    EXPECT_EQ(SavedPosition(), std::optional<std::uint32_t>(90u << 16 | 150u));
+    EXPECT_EQ(SavedWindowPosition(home), std::optional<std::uint32_t>(90u << 16 | 150u));
 }
 
 TEST_F(KalmorSimOnDisplay, TheLockAndTheProgressDialogDecideWhatTheChannelMayAct)
