@@ -60,7 +60,6 @@ int CountDescendants(CCPageObject* object)
 
 class BackPageFrameTest : public EditorFixture {
 protected:
-    CBackPage& Page() { return *editor->m_page; }
     CCPageObject* Find(std::int32_t id) { return editor->FindById(id, true); }
 };
 
@@ -279,28 +278,14 @@ TEST_F(BackPageFrameTest, NothingRepaintsItselfOverTheLockOverlay)
 
 namespace {
 
-platform::WindowEvent Pointer(platform::WindowEventKind kind, std::int32_t x, std::int32_t y)
-{
-    platform::WindowEvent e;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    e.globalX = x + 300;
-    e.globalY = y + 200;
-    e.button = 1;
-    e.clickCount = 1;
-    e.overWindow = true;
-    return e;
-}
-
 // Clicks of the user on the frame, through the window's input.
 class FrameClickTest : public BackPageFrameTest {
 protected:
     void BeforeOpen() override { bus->AddPedal("A"); }
     void Click(std::int32_t x, std::int32_t y, std::int32_t releaseX, std::int32_t releaseY)
     {
-        platform::WindowEvent down = Pointer(platform::WindowEventKind::kMouseDown, x, y);
-        platform::WindowEvent up = Pointer(platform::WindowEventKind::kMouseUp, releaseX, releaseY);
+        platform::WindowEvent down = UserPointer(platform::WindowEventKind::kMouseDown, x, y);
+        platform::WindowEvent up = UserPointer(platform::WindowEventKind::kMouseUp, releaseX, releaseY);
         editor->OnWindowEvent(down);
         pressed();
         editor->OnWindowEvent(up);

@@ -32,9 +32,6 @@ class BackPageStatusTest : public EditorFixture {
 protected:
     void BeforeOpen() override { pedal = &bus->AddPedal("A"); }
 
-    CBackPage& Page() { return *editor->m_page; }
-    KalmorProcess& Model() { return *editor->m_process; }
-
     CControl* AddControl(std::int32_t id, std::int32_t min = 0, std::int32_t max = 255)
     {
         auto* control = new CControl(id, CCRect{0, 0, 10, 10}, min, max, 0, nullptr, 0);

@@ -81,28 +81,12 @@ protected:
         editor->HandleManagerMessage(&msg);
     }
 
-    // The user's click, through the window's input.
-    void ClickAt(std::int32_t x, std::int32_t y)
-    {
-        platform::WindowEvent e;
-        e.x = x;
-        e.y = y;
-        e.globalX = x + 300;
-        e.globalY = y + 200;
-        e.button = platform::kButtonPrimary;
-        e.clickCount = 1;
-        e.overWindow = true;
-        e.kind = platform::WindowEventKind::kMouseDown;
-        editor->OnWindowEvent(e);
-        e.kind = platform::WindowEventKind::kMouseUp;
-        editor->OnWindowEvent(e);
-    }
     void ClickOn(std::int32_t id)
     {
         const CCPageObject* control = editor->FindById(id, true);
         ASSERT_NE(control, nullptr) << id;
         const CCRect& r = control->GetRect();
-        ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
 
     std::shared_ptr<bool> watching = std::make_shared<bool>(true);
@@ -138,7 +122,7 @@ TEST_F(EditorBackupTest, ClickedOnThePageSaveAllAndItsRestorePaintEveryStepWhile
 {
     // The window's input holds the page's redraws back until the click has been handled, and
     // both run inside that handling.
-    ClickAt(21 + 150 + 75, 37);  // the setlist tab
+    Click(21 + 150 + 75, 37);  // the setlist tab
     ASSERT_EQ(editor->m_page->m_tab, 1);
     dialogs.Choose((folder / "All").string());
     ClickOn(kCmdExport);

@@ -84,7 +84,6 @@ protected:
         return titles;
     }
     void RunTicks(std::uint32_t ms) { timers.RunFor(ms); }
-    KalmorProcess& Model() { return *editor->m_process; }
 
     platform::FakeAlertHost alerts;
     platform::FakeFileDialogHost dialogs;

@@ -11,6 +11,8 @@
 #include "editor/CBackPage.h"
 #include "editor/CCEditor.h"
 #include "editor/CEditorHostWindow.h"
+#include "pedal/KalmorProcess.h"
+#include "platform/WindowEvent.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeEventLoop.h"
 #include "platform/fake/FakeEventLoopTimers.h"
@@ -21,7 +23,35 @@
 #include "toolkit/CCBitmapManager.h"
 #include "toolkit/CCMsg.h"
 #include "toolkit/CCPageObject.h"
+#include "toolkit/CControl.h"
 #include "toolkit/Toolkit.h"
+
+// The user's pointer at a point of the page as the window reports it: the primary button, one
+// click, over the window.
+inline platform::WindowEvent UserPointer(platform::WindowEventKind kind, std::int32_t x, std::int32_t y)
+{
+    platform::WindowEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.globalX = x + 300;
+    e.globalY = y + 200;
+    e.button = platform::kButtonPrimary;
+    e.clickCount = 1;
+    e.overWindow = true;
+    return e;
+}
+
+// What the user sees: the object and every ancestor both visible and shown.
+inline bool SeenByUser(const CCPageObject* object)
+{
+    for (const CCPageObject* o = object; o != nullptr; o = o->GetParent()) {
+        if (!o->IsVisibleAndShown()) {
+            return false;
+        }
+    }
+    return object != nullptr;
+}
 
 // The main window as the editor sees it, recording what is asked of it.
 class RecordingHostWindow : public CEditorHostWindow {
@@ -137,6 +167,19 @@ protected:
 
     // Runs before the editor opens: stored preferences, pedals on the bus.
     virtual void BeforeOpen() {}
+
+    CBackPage& Page() { return *editor->m_page; }
+    KalmorProcess& Model() { return *editor->m_process; }
+    CControl* Control(std::int32_t id) { return dynamic_cast<CControl*>(Page().FindById(id, true)); }
+
+    // A click of the user at a point of the page, through the editor's window input.
+    void Click(std::int32_t x, std::int32_t y)
+    {
+        platform::WindowEvent down = UserPointer(platform::WindowEventKind::kMouseDown, x, y);
+        platform::WindowEvent up = UserPointer(platform::WindowEventKind::kMouseUp, x, y);
+        editor->OnWindowEvent(down);
+        editor->OnWindowEvent(up);
+    }
 
     platform::FakePreferenceStore& Store() { return preferences.Domain("com.Brevan.Kalmor"); }
     std::string StoredText(const std::string& key)

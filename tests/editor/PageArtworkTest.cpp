@@ -145,13 +145,13 @@ TEST_F(PageArtworkTest, NoControlCoversATextOfTheArtwork)
         }
         std::vector<CCPageObject*> drawn;
         for (CCPageObject* o : Descendants(&Page())) {
-            if (dynamic_cast<CControl*>(o) != nullptr && dynamic_cast<CCPanel*>(o) == nullptr && Drawn(o)) {
+            if (dynamic_cast<CControl*>(o) != nullptr && dynamic_cast<CCPanel*>(o) == nullptr && SeenByUser(o)) {
                 drawn.push_back(o);
             }
         }
         for (const Placed& p : placed) {
             for (CCPageObject* holder : p.holders) {
-                if (!Drawn(holder)) {
+                if (!SeenByUser(holder)) {
                     continue;
                 }
                 const CCRect& origin = holder->GetRect();

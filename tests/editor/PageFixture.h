@@ -29,10 +29,6 @@ protected:
     // Changes the pedal before the editor first reads it.
     virtual void PreparePedal(sim::SimulatedPedal& /*p*/) {}
 
-    CBackPage& Page() { return *editor->m_page; }
-
-    CControl* Control(std::int32_t tag) { return dynamic_cast<CControl*>(Page().FindById(tag, true)); }
-
     // As the user changes a control: notified, so the page reacts and the editor routes it.
     void Set(std::int32_t tag, std::int32_t value)
     {
@@ -41,30 +37,10 @@ protected:
         control->SetValue(value, true, true, false);
     }
 
-    // The user's pointer, through the window's input.
-    static platform::WindowEvent Pointer(platform::WindowEventKind kind, std::int32_t x, std::int32_t y)
-    {
-        platform::WindowEvent e;
-        e.kind = kind;
-        e.x = x;
-        e.y = y;
-        e.globalX = x + 300;
-        e.globalY = y + 200;
-        e.button = platform::kButtonPrimary;
-        e.clickCount = 1;
-        e.overWindow = true;
-        return e;
-    }
-    void Click(std::int32_t x, std::int32_t y)
-    {
-        platform::WindowEvent down = Pointer(platform::WindowEventKind::kMouseDown, x, y);
-        platform::WindowEvent up = Pointer(platform::WindowEventKind::kMouseUp, x, y);
-        editor->OnWindowEvent(down);
-        editor->OnWindowEvent(up);
-    }
+    // The user's wheel, through the window's input.
     void Wheel(std::int32_t x, std::int32_t y, std::int32_t notches)
     {
-        platform::WindowEvent wheel = Pointer(platform::WindowEventKind::kMouseWheel, x, y);
+        platform::WindowEvent wheel = UserPointer(platform::WindowEventKind::kMouseWheel, x, y);
         wheel.wheelDelta = notches;
         editor->OnWindowEvent(wheel);
     }
@@ -72,17 +48,6 @@ protected:
     {
         const CCRect& r = o->GetRect();
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
-
-    // Drawn and taking the mouse: the object and every container up to the page visible and shown.
-    static bool Drawn(const CCPageObject* object)
-    {
-        for (const CCPageObject* o = object; o != nullptr; o = o->GetParent()) {
-            if (!o->IsVisibleAndShown()) {
-                return false;
-            }
-        }
-        return object != nullptr;
     }
 
     // The controls a user works with: knobs, menus, switches, value boxes and displays, not the

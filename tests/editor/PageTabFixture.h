@@ -32,9 +32,6 @@ protected:
         }
     }
 
-    CBackPage& Page() { return *editor->m_page; }
-    CControl* Control(std::int32_t id) { return dynamic_cast<CControl*>(Page().FindById(id, true)); }
-
     // A rect given in tab-panel coordinates, on the page.
     static CCRect InTab(const CCRect& r)
     {
@@ -45,17 +42,6 @@ protected:
     {
         const artwork::ImageSpec* spec = artwork::Find(image);
         return {x, y, x + spec->frameWidth, y + spec->frameHeight};
-    }
-
-    // What the user sees: the object and every ancestor both visible and shown.
-    static bool SeenByUser(const CCPageObject* object)
-    {
-        for (const CCPageObject* o = object; o != nullptr; o = o->GetParent()) {
-            if (!o->IsVisibleAndShown()) {
-                return false;
-            }
-        }
-        return object != nullptr;
     }
 
     // The first label, caption or heading under the root (the page when none) showing exactly
@@ -83,7 +69,7 @@ protected:
     // Shows tab 0 to 3 as a click on its button does.
     void ShowTab(std::int32_t tab) { Control(kCmdSelectTab)->SetValue(tab, true, true, false); }
 
-    // A click of the left button at a point of the page.
+    // A click of the left button at a point of the page, delivered by the window as it comes.
     void Click(std::int32_t x, std::int32_t y)
     {
         for (platform::WindowEventKind kind : {platform::WindowEventKind::kMouseDown, platform::WindowEventKind::kMouseUp}) {

@@ -342,10 +342,10 @@ TEST_F(PresetTabWithoutPedalTest, TheEffectSelectorShowsOneEffectPanelAndKeepsEv
         // The effect panels' container: the preset tab panel (m_tabPanel is the last tab built).
         EXPECT_EQ(Page().m_gatePanel->GetParent()->m_groupMask, 1 << effect);
         for (std::int32_t i = 0; i < 5; ++i) {
-            EXPECT_EQ(Drawn(panels[i]), i == effect) << i;
+            EXPECT_EQ(SeenByUser(panels[i]), i == effect) << i;
         }
         for (const std::int32_t tag : selectorControls) {
-            EXPECT_TRUE(Drawn(Control(tag))) << tag;
+            EXPECT_TRUE(SeenByUser(Control(tag))) << tag;
             EXPECT_EQ(Control(tag)->GetParent()->GetParent(), selector) << tag;
         }
     }
@@ -359,7 +359,7 @@ TEST_F(PresetTabTest, ClicksChooseTheEffectSwitchItAndDiscardFromTheLabel)
         Click(36 + 112 * effect + 40, 316);
         EXPECT_EQ(Control(kCmdSelectEffect)->GetValue(), effect);
         for (std::int32_t i = 0; i < 5; ++i) {
-            EXPECT_EQ(Drawn(panels[i]), i == effect) << effect << ": " << i;
+            EXPECT_EQ(SeenByUser(panels[i]), i == effect) << effect << ": " << i;
         }
     }
     // The on switch inside a member takes its own click; the selection stays.
