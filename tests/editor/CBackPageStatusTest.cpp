@@ -7,11 +7,9 @@
 
 #include "editor/CBackPage.h"
 #include "editor/CompressorCurve.h"
-#include "editor/PageArtwork.h"
 #include "pedal/KalmorProcess.h"
 #include "pedal/ParameterAddress.h"
 #include "tests/editor/EditorFixture.h"
-#include "toolkit/CCMeter.h"
 #include "toolkit/CCPanel.h"
 #include "toolkit/CCStaticTextCtrl.h"
 #include "toolkit/CControl.h"
@@ -25,49 +23,19 @@ sim::ParameterSlot SlotOf(std::int32_t index)
     return {a.block, a.section, a.item, a.variant};
 }
 
-// The page with a pedal connected. The tab builders make the meters, the edited LED, the delete and
-// discard buttons, the device texts and p89/p90; where a builder has not made one, the tests put a
-// stand-in of their own into the page's field and tree.
+// The page as the editor built it, with a pedal connected.
 class BackPageStatusTest : public EditorFixture {
 protected:
     void BeforeOpen() override { pedal = &bus->AddPedal("A"); }
 
-    CControl* AddControl(std::int32_t id, std::int32_t min = 0, std::int32_t max = 255)
-    {
-        auto* control = new CControl(id, CCRect{0, 0, 10, 10}, min, max, 0, nullptr, 0);
-        Page().m_mainPanel->AddChild(control);
-        return control;
-    }
-    // The page's control with the id, or a stand-in added for it.
-    CControl* ControlOrStandIn(std::int32_t id, std::int32_t min, std::int32_t max)
-    {
-        auto* control = dynamic_cast<CControl*>(Page().FindById(id, true));
-        return control != nullptr ? control : AddControl(id, min, max);
-    }
-    template <class Field, class Make>
-    void StandInIfMissing(Field*& field, Make make)
-    {
-        if (field == nullptr) {
-            auto* standIn = make();
-            Page().m_mainPanel->AddChild(standIn);
-            field = standIn;
-        }
-    }
-    CCStaticTextCtrl* AddText()
-    {
-        auto* text = new CCStaticTextCtrl(kTagDisplay, CCRect{0, 0, 100, 16}, nullptr, 0, nullptr, 0);
-        Page().m_mainPanel->AddChild(text);
-        return text;
-    }
     // Ticks of the editor, as its timer runs them: status polls, and the rescan once a second.
     void RunTicks(std::uint32_t ms) { timers.RunFor(ms); }
 
     sim::SimulatedPedal* pedal = nullptr;
 };
 
-TEST_F(BackPageStatusTest, WithoutTheTabsObjectsEveryStatusOperationIsSafe)
+TEST_F(BackPageStatusTest, EveryStatusOperationRunsOnTheBuiltPage)
 {
-    // Only the frame is built here: meters, curve, edited LED, texts, delete and discard are missing.
     CBackPage& page = Page();
     page.SetStatusIndicators(1, 1, 0, 1);
     page.SetLevelMeters(10, 255, 4, 8, -1000, 0);
@@ -145,17 +113,8 @@ TEST_F(BackPageStatusTest, EveryStatusOperationIsSafeWithoutTheObjectsItDrives)
 TEST_F(BackPageStatusTest, MetersShowThePolledValuesAndTheCurveMarkerTheUnclampedLevel)
 {
     CBackPage& page = Page();
-    using namespace artwork;
-    const auto meter = [](std::int32_t fill, std::int32_t min, std::int32_t max) {
-        return [=] { return new CCMeter(kTagDisplay, CCPoint{56, 165}, kMeterBackground, fill, min, max, 0, false, nullptr, 0); };
-    };
-    StandInIfMissing(page.m_levelMeter, meter(kLevelMeterFill, -8960, 2560));
-    StandInIfMissing(page.m_reductionMeterA, meter(kReductionMeterAFill, 0, 192));
-    StandInIfMissing(page.m_reductionMeterB, meter(kReductionMeterBFill, 0, 192));
-    StandInIfMissing(page.m_pedalMeter, meter(kPedalMeterFill, 0, 255));
-    StandInIfMissing(page.m_compressorCurve, [] {
-        return new CompressorCurve(kTagDisplay, CCPoint{179, 139}, kCurveBackground, kCurveMarker, nullptr, 0);
-    });
+    ASSERT_TRUE(page.m_levelMeter && page.m_reductionMeterA && page.m_reductionMeterB && page.m_pedalMeter &&
+                page.m_compressorCurve);
     CControl* level = page.m_levelMeter;
     CControl* reductionA = page.m_reductionMeterA;
     CControl* reductionB = page.m_reductionMeterB;
@@ -208,12 +167,8 @@ TEST_F(BackPageStatusTest, MetersShowThePolledValuesAndTheCurveMarkerTheUnclampe
 TEST_F(BackPageStatusTest, DeviceTextsShowThePedalsVersionsAndIdAndEmptyWhenItGoes)
 {
     CBackPage& page = Page();
-    for (CCStaticTextCtrl** text :
-         {&page.m_firmwareVersionText, &page.m_secondVersionText, &page.m_pedalIdText, &page.m_editorVersionText}) {
-        if (*text == nullptr) {
-            *text = AddText();
-        }
-    }
+    ASSERT_TRUE(page.m_firmwareVersionText && page.m_secondVersionText && page.m_pedalIdText &&
+                page.m_editorVersionText);
     pedal->SetVersion({2, 0, 5, 1, 0, 3});
     pedal->SetDeviceId({0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x00, 0x10, 0x20, 0xFF});
     Model().Reconnect(true);
@@ -246,8 +201,9 @@ TEST_F(BackPageStatusTest, DeviceTextsShowThePedalsVersionsAndIdAndEmptyWhenItGo
 TEST_F(BackPageStatusTest, TheDeadZoneFollowsTheSwitchModeAndTheLockWhateverTheModelDispatches)
 {
     CBackPage& page = Page();
-    CControl* switchMode = ControlOrStandIn(89, 0, 3);
-    CControl* deadZone = ControlOrStandIn(90, 0, 100);
+    CControl* switchMode = Control(89);
+    CControl* deadZone = Control(90);
+    ASSERT_TRUE(switchMode && deadZone);
     ParameterTable& table = *Model().GetParameterTable();
     const auto choose = [&](std::int32_t mode) {
         // As the user picks it: the change reaches the model and the pedal; the page applies the rule.
@@ -298,9 +254,8 @@ TEST_F(BackPageStatusTest, TheDeadZoneFollowsTheSwitchModeAndTheLockWhateverTheM
 TEST_F(BackPageStatusTest, DiscardAndDeleteKeepTheirRulesThroughTheLock)
 {
     CBackPage& page = Page();
-    CControl* presetMenu = ControlOrStandIn(8, 0, 199);
-    StandInIfMissing(page.m_discardButton, [] { return new CControl(kCmdDiscardChanges, CCRect{}, 0, 1, 0, nullptr, 0); });
-    StandInIfMissing(page.m_deleteButton, [] { return new CControl(kCmdDeletePreset, CCRect{}, 0, 1, 0, nullptr, 0); });
+    CControl* presetMenu = Control(8);
+    ASSERT_TRUE(presetMenu && page.m_discardButton && page.m_deleteButton);
     CControl& discard = *page.m_discardButton;
     CControl& remove = *page.m_deleteButton;
 
@@ -346,7 +301,7 @@ TEST_F(BackPageStatusTest, DiscardAndDeleteKeepTheirRulesThroughTheLock)
 TEST_F(BackPageStatusTest, TheEditedLedAndTheFooterFollowThePoll)
 {
     CBackPage& page = Page();
-    StandInIfMissing(page.m_editedLed, [] { return new CControl(kTagDisplay, CCRect{}, 0, 1, 0, nullptr, 0); });
+    ASSERT_NE(page.m_editedLed, nullptr);
     CControl* editedLed = page.m_editedLed;
     pedal->SetOn(true);
     pedal->SetLeds(false, true);
