@@ -15,17 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t RowOf(const sim::ParameterSlot& slot)
-{
-    const std::span<const sim::ParameterRange> ranges = sim::ParameterRanges();
-    for (std::size_t row = 0; row < ranges.size(); ++row) {
-        if (ranges[row].slot == slot) {
-            return row;
-        }
-    }
-    return ranges.size();
-}
-
 // An open editor on a pedal, with the save and open dialogs answered from a temporary folder.
 class EditorBackupTest : public EditorFixture {
 protected:
@@ -154,7 +143,7 @@ TEST_F(EditorBackupTest, ABackupPutsThePresetsAndSetlistsBackThroughThePage)
     // Changed on the pedal since, the compressor's make-up gain (p40) of slot 0 too.
     // The edit buffer holds yet another value, which a store without the page's writes would keep.
     const sim::ParameterSlot makeUp{6, 1, 2, 0};
-    const std::int16_t saved = slot0.values[RowOf(makeUp)].value;
+    const std::int16_t saved = slot0.values[*sim::RowOf(makeUp)].value;
     pedal->SetParameter(makeUp, {static_cast<std::int16_t>(saved + 5)});
     pedal->SetUserPreset(0, "NEW", "Changed since");
     pedal->SetParameter(makeUp, {static_cast<std::int16_t>(saved + 3)});
@@ -168,7 +157,7 @@ TEST_F(EditorBackupTest, ABackupPutsThePresetsAndSetlistsBackThroughThePage)
     EXPECT_EQ(pedal->UserPreset(0).tag, slot0.tag);
     EXPECT_EQ(pedal->UserPreset(0).name, slot0.name);
     // The values went through the page's own controls.
-    EXPECT_EQ(pedal->UserPreset(0).values[RowOf(makeUp)].value, saved);
+    EXPECT_EQ(pedal->UserPreset(0).values[*sim::RowOf(makeUp)].value, saved);
     EXPECT_EQ(pedal->UserPreset(7).name, slot7.name);
     EXPECT_FALSE(pedal->UserPreset(50).inUse);
     EXPECT_EQ(pedal->Setlists()[1].entries[3].preset, entry.preset);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 
@@ -15,6 +14,7 @@
 #include "platform/fake/FakeProcessLauncher.h"
 #include "platform/fake/FakeUserFolders.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/platform/FileBytes.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/updater/UpdaterRecord.h"
 
@@ -30,12 +30,6 @@ const char* const kNoUpdateMode = "Error!: Unable to put device into firmware up
 const char* const kQuestion =
     "Question?: There is a firmware update (version 1.3.01) available for your Kalmor. \n\nDo you want to upgrade the "
     "firmware now?\n\nCurrent firmware version = 1.3.00";
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The argument the updater is told the pedal's ids with, from the build's vendor id.
 std::string IdArgument()

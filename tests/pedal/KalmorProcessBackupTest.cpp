@@ -9,6 +9,7 @@
 #include "platform/fake/FakeFileReplacer.h"
 #include "tests/pedal/BackupFileLayout.h"
 #include "tests/pedal/ModelPageFixture.h"
+#include "tests/platform/FileBytes.h"
 #include "toolkit/CCModalPanel.h"
 
 namespace {
@@ -49,32 +50,9 @@ std::string SlotTag(char letter, int slot)
     return std::string(1, letter) + static_cast<char>('0' + slot / 10) + static_cast<char>('0' + slot % 10);
 }
 
-std::size_t RowOf(const sim::ParameterSlot& slot)
-{
-    const std::span<const sim::ParameterRange> ranges = sim::ParameterRanges();
-    for (std::size_t row = 0; row < ranges.size(); ++row) {
-        if (ranges[row].slot == slot) {
-            return row;
-        }
-    }
-    return ranges.size();
-}
-
 std::int16_t InitialOf(const sim::ParameterSlot& slot)
 {
-    return sim::ParameterRanges()[RowOf(slot)].initial;
-}
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return sim::ParameterRanges()[*sim::RowOf(slot)].initial;
 }
 
 std::string Text(const std::uint8_t* bytes, std::size_t length)
@@ -307,7 +285,7 @@ TEST_F(KalmorProcessBackupTest, CompleteBackupHoldsTheSettingsTheSetlistsAndEver
             for (const auto& [id, value] : layout::Records(found.payload)) {
                 ids.push_back(id);
                 if (id == 303) {
-                    EXPECT_EQ(value, stored.inUse ? stored.values[RowOf(kMakeUp)].value : InitialOf(kMakeUp));
+                    EXPECT_EQ(value, stored.inUse ? stored.values[*sim::RowOf(kMakeUp)].value : InitialOf(kMakeUp));
                 }
             }
             EXPECT_EQ(ids, IdsOf(expected));
@@ -608,7 +586,7 @@ public:
         if (InUse(slot)) {
             EXPECT_EQ(Text(stored.tag.data(), 3), SlotTag('R', slot));
             EXPECT_EQ(Text(stored.name.data(), 20), "Restored " + std::to_string(slot));
-            EXPECT_EQ(stored.values[RowOf(kMakeUp)].value, MakeUpOf(slot));
+            EXPECT_EQ(stored.values[*sim::RowOf(kMakeUp)].value, MakeUpOf(slot));
         }
     }
 
@@ -850,8 +828,8 @@ TEST_F(KalmorProcessRestoreTest, ABackupWrittenByTheEditorRestoresIntoAnotherPed
         EXPECT_EQ(other.UserPreset(slot).tag, saved[static_cast<std::size_t>(slot)].tag);
         EXPECT_EQ(other.UserPreset(slot).name, saved[static_cast<std::size_t>(slot)].name);
         if (saved[static_cast<std::size_t>(slot)].inUse) {
-            EXPECT_EQ(other.UserPreset(slot).values[RowOf(kMakeUp)].value,
-                      saved[static_cast<std::size_t>(slot)].values[RowOf(kMakeUp)].value);
+            EXPECT_EQ(other.UserPreset(slot).values[*sim::RowOf(kMakeUp)].value,
+                      saved[static_cast<std::size_t>(slot)].values[*sim::RowOf(kMakeUp)].value);
         }
     }
     for (std::size_t s = 1; s < 3; ++s) {

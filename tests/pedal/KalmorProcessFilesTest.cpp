@@ -11,6 +11,7 @@
 #include "tests/pedal/BackupFileLayout.h"
 #include "tests/pedal/ModelPageFixture.h"
 #include "tests/pedal/PresetFileLayout.h"
+#include "tests/platform/FileBytes.h"
 
 namespace {
 
@@ -25,18 +26,6 @@ const char* const kBackupQuestion =
 const char* const kRestoreQuestion =
     "Question?: During backup restore, do not touch the controls on the Kalmor, and wait until the operation is "
     "complete.\n\nDo you want to continue?";
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // A second editor, as a fresh start of the program would make it.
 struct FreshEditor {

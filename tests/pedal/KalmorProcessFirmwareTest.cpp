@@ -11,16 +11,11 @@
 
 #include "platform/fake/FakeUserFolders.h"
 #include "tests/pedal/ModelPageFixture.h"
+#include "tests/platform/FileBytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // What the folder holds: each entry's content, or "link" for a link.
 std::map<fs::path, std::string> Contents(const fs::path& folder)

@@ -72,7 +72,7 @@ std::string SimulatedPedal::CommittedName() const
     return TextOf(m_committedName.data(), m_committedName.size());
 }
 
-std::optional<std::size_t> SimulatedPedal::Row(const ParameterSlot& slot) const
+std::optional<std::size_t> RowOf(const ParameterSlot& slot)
 {
     const std::span<const ParameterRange> ranges = ParameterRanges();
     const auto found =
@@ -81,6 +81,11 @@ std::optional<std::size_t> SimulatedPedal::Row(const ParameterSlot& slot) const
         return std::nullopt;
     }
     return static_cast<std::size_t>(found - ranges.begin());
+}
+
+std::optional<std::size_t> SimulatedPedal::Row(const ParameterSlot& slot) const
+{
+    return RowOf(slot);
 }
 
 std::int16_t SimulatedPedal::MaximumOf(std::size_t row) const

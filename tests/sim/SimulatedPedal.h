@@ -85,6 +85,8 @@ struct ParameterRange {
 
 // Every parameter this pedal keeps, with ranges that look like a real pedal's.
 std::span<const ParameterRange> ParameterRanges();
+// The slot's row in ParameterRanges() (and in a preset's values); nothing for a slot it does not hold.
+std::optional<std::size_t> RowOf(const ParameterSlot& slot);
 
 struct ParameterState {
     std::int16_t value = 0;
