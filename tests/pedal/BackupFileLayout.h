@@ -57,17 +57,6 @@ inline TestFile SlotPreset(const std::function<int(int)>& valueOf, bool inUse, c
     return preset;
 }
 
-inline std::vector<std::uint8_t> ContainerBytes(const TestFile& preset)
-{
-    std::vector<std::uint8_t> inner;
-    for (const TestChunk& chunk : preset.chunks) {
-        chunk.AppendTo(inner);
-    }
-    std::vector<std::uint8_t> out;
-    TestChunk{"pret", inner, preset.containerVersion, preset.containerSize}.AppendTo(out);
-    return out;
-}
-
 // A backup as a test builds it.
 struct TestBackup {
     std::string kind = "BREVAN-KALMOR-al";
@@ -113,16 +102,12 @@ struct TestBackup {
     std::vector<std::uint8_t> Bytes() const
     {
         std::vector<std::uint8_t> out;
-        out.insert(out.end(), kind.begin(), kind.begin() + 16);
-        Put32(out, signature);
-        Put32(out, 0);
-        Put32(out, version);
+        AppendFileHeader(out, kind, signature, version);
         for (const TestChunk& chunk : leading) {
             chunk.AppendTo(out);
         }
         for (const TestFile& preset : presets) {
-            const std::vector<std::uint8_t> container = ContainerBytes(preset);
-            out.insert(out.end(), container.begin(), container.end());
+            preset.AppendContainerTo(out);
         }
         out.insert(out.end(), trailing.begin(), trailing.end());
         return out;

@@ -137,6 +137,16 @@ inline std::vector<std::uint8_t> NameRecord(const std::string& tag, const std::s
     return record;
 }
 
+// A file's header: 16 bytes of its kind, the signature, a zero word and the version.
+inline void AppendFileHeader(std::vector<std::uint8_t>& out, const std::string& kind, std::uint32_t signature,
+                             std::uint32_t version)
+{
+    out.insert(out.end(), kind.begin(), kind.begin() + 16);
+    Put32(out, signature);
+    Put32(out, 0);
+    Put32(out, version);
+}
+
 // A preset file as a test builds it.
 struct TestFile {
     std::string kind = "BREVAN-KALMOR-pr";
@@ -169,18 +179,21 @@ struct TestFile {
         return chunks.front();
     }
 
-    std::vector<std::uint8_t> Bytes() const
+    // The "pret" container of the chunks, as preset files and each slot of a backup hold it.
+    void AppendContainerTo(std::vector<std::uint8_t>& out) const
     {
-        std::vector<std::uint8_t> out;
-        out.insert(out.end(), kind.begin(), kind.begin() + 16);
-        Put32(out, signature);
-        Put32(out, 0);
-        Put32(out, version);
         std::vector<std::uint8_t> inner;
         for (const TestChunk& chunk : chunks) {
             chunk.AppendTo(inner);
         }
         TestChunk{"pret", inner, containerVersion, containerSize}.AppendTo(out);
+    }
+
+    std::vector<std::uint8_t> Bytes() const
+    {
+        std::vector<std::uint8_t> out;
+        AppendFileHeader(out, kind, signature, version);
+        AppendContainerTo(out);
         out.insert(out.end(), trailing.begin(), trailing.end());
         return out;
     }
