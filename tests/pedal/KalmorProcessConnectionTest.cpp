@@ -11,24 +11,7 @@
 
 namespace {
 
-constexpr std::uint32_t kTickMs = 40;
-
-class KalmorProcessConnectionTest : public ModelPageFixture {
-public:
-    // Runs the editor tick every 40 ms of virtual time until `ms` have passed.
-    void TickFor(std::uint32_t ms)
-    {
-        for (std::uint32_t t = 0; t < ms; t += kTickMs) {
-            clock->Advance(kTickMs);
-            model.Tick();
-        }
-    }
-
-    int Count(const std::string& call) const
-    {
-        return static_cast<int>(std::count(page->m_calls.begin(), page->m_calls.end(), call));
-    }
-};
+using KalmorProcessConnectionTest = ModelPageFixture;
 
 TEST_F(KalmorProcessConnectionTest, FirstRescanComesOnlyAfterASecondThenConnectsAndOffersFirmwareOnce)
 {

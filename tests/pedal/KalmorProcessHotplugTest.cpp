@@ -11,7 +11,6 @@ namespace {
 
 using Monitor = sim::SimulatedPedalBus::Monitor;
 
-constexpr std::uint32_t kTickMs = 40;
 // The rescan comes once more than a second has passed since the last one: within 1040 ms of ticks.
 constexpr std::uint32_t kRescanMs = 1040;
 
@@ -44,19 +43,6 @@ public:
     {
         ModelPageFixture::SetUp();
         bus->SetMonitor(GetParam().monitor);
-    }
-
-    void TickFor(std::uint32_t ms)
-    {
-        for (std::uint32_t t = 0; t < ms; t += kTickMs) {
-            clock->Advance(kTickMs);
-            model.Tick();
-        }
-    }
-
-    int Count(const std::string& call) const
-    {
-        return static_cast<int>(std::count(page->m_calls.begin(), page->m_calls.end(), call));
     }
 
     // Status reads the pedal answered.

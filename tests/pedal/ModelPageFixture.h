@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -65,6 +67,22 @@ public:
         model.ReadFromPedal(false);
         ConsumePedalStatus();
         Forget();
+    }
+
+    // The editor's tick, every kTickMs of virtual time until `ms` have passed.
+    static constexpr std::uint32_t kTickMs = 40;
+    void TickFor(std::uint32_t ms)
+    {
+        for (std::uint32_t t = 0; t < ms; t += kTickMs) {
+            clock->Advance(kTickMs);
+            model.Tick();
+        }
+    }
+
+    // How often the page was called so.
+    int Count(const std::string& call) const
+    {
+        return static_cast<int>(std::count(page->m_calls.begin(), page->m_calls.end(), call));
     }
 
     ParameterTable& Table() { return *model.GetParameterTable(); }
