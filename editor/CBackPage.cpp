@@ -6,6 +6,7 @@
 #include "editor/CCEditor.h"
 #include "editor/CPrefs.h"
 #include "editor/PageArtwork.h"
+#include "pedal/PageTags.h"
 #include "pedal/ParameterAddress.h"
 #include "toolkit/CCBitmapManager.h"
 #include "toolkit/CCFont.h"
@@ -144,7 +145,7 @@ void CBackPage::Build()
     m_lockOverlay->SetShown(false);
 
     // 7. The pedal menu, filled by the pedal model.
-    m_deviceMenu = new CCMenuSelectorEx(2, CCPoint{16, 603}, kPedalMenu, 0, 0, managerListener, 0);
+    m_deviceMenu = new CCMenuSelectorEx(kPedalMenuTag, CCPoint{16, 603}, kPedalMenu, 0, 0, managerListener, 0);
     m_mainPanel->AddChild(m_deviceMenu);
     m_deviceMenu->ResyncValue();
     m_deviceMenu->m_textAlign = kAlignCenterEllipsis;
@@ -158,7 +159,7 @@ void CBackPage::Build()
     AddButton(m_mainPanel, kCmdLoad, CCPoint{460, 604}, kCommandButton, kButtonPulse, 0);
 
     // 9. The status row.
-    auto* onOff = new CSimpleButton(6, CCPoint{169, 604}, kOnOffButton, 2, kButtonToggle, 0, true, nullptr, 0);
+    auto* onOff = new CSimpleButton(kPedalOnTag, CCPoint{169, 604}, kOnOffButton, 2, kButtonToggle, 0, true, nullptr, 0);
     m_mainPanel->AddChild(onOff);
     m_onOffButton = onOff;
     const std::int32_t onOffWidth = FrameWidth(kOnOffButton, 2);
@@ -380,7 +381,8 @@ CCModalPanel* CBackPage::CreateProgressDialog()
     auto* panel = new CCModalPanel(DialogOrigin(dialog), kProgressDialog, 3, false, nullptr, 0);
     const CCSize frame = ImageSize(kProgressFrame);
     // Positions inside the panel; adding moves the bar by the panel's origin.
-    auto* bar = new CCSimpleProgress(1, CCPoint{(dialog.width - frame.width) / 2, (dialog.height - frame.height) / 2},
+    auto* bar = new CCSimpleProgress(kProgressBarTag,
+                                     CCPoint{(dialog.width - frame.width) / 2, (dialog.height - frame.height) / 2},
                                      kProgressFrame, kProgressBar, 0, 100, nullptr, 0);
     panel->AddChild(bar);
     panel->ForEachDescendant(&CBackPage::StyleControl, nullptr);

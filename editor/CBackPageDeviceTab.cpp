@@ -4,6 +4,7 @@
 #include "editor/CCEditor.h"
 #include "editor/CPrefs.h"
 #include "editor/PageArtwork.h"
+#include "pedal/PageTags.h"
 #include "toolkit/CCMenuSelector.h"
 #include "toolkit/CCMenuSelectorEx.h"
 #include "toolkit/CCOnOffButton.h"
@@ -17,8 +18,7 @@ using namespace artwork;
 
 namespace {
 
-constexpr std::int32_t kPedalNameTag = 9;
-constexpr std::int32_t kPedalNameLength = 15;
+constexpr std::int32_t kNameBoxLength = 15;
 constexpr std::int32_t kBypassModeTag = 88;
 constexpr std::int32_t kPresetBypassTag = 110;
 constexpr std::int32_t kTunerReferenceTag = 109;
@@ -80,7 +80,7 @@ void CBackPage::BuildDeviceTab(CCPageObject* mainPanel)
     auto* name = new CCTextCtrl(kPedalNameTag, CCRect{172, 33, 272, 48}, kPedalNameBox, nullptr, 0);
     name->m_textAlign = kAlignCenter;
     name->CreateFont(m_menuStyle, kInterfaceFontRegular, kInterfaceFontRegularSize);
-    name->m_maxLength = kPedalNameLength;
+    name->m_maxLength = kNameBoxLength;
     m_tabPanel->AddChild(name);
 
     for (const CommandButton& b : kCommandButtons) {

@@ -6,6 +6,7 @@
 #include "editor/CCEditor.h"
 #include "editor/CompressorCurve.h"
 #include "editor/PageArtwork.h"
+#include "pedal/PageTags.h"
 #include "toolkit/CCIndicator.h"
 #include "toolkit/CCMenuSelector.h"
 #include "toolkit/CCMenuSelectorEx.h"
@@ -55,7 +56,7 @@ void CBackPage::BuildPresetTab(CCPageObject* mainPanel)
 
     m_presetNumberText = AddText(tab, CCRect{33, 15, 148, 80}, m_presetNumberFont, "F00", kAlignLeft, 0);
 
-    m_presetMenu = NewMenu(8, 154, 30, 180, 0);
+    m_presetMenu = NewMenu(kCurrentPresetTag, 154, 30, 180, 0);
     // A preset change from the model arrives as a set-value; notified, it reaches the reactions.
     m_presetMenu->SetDefaultNotify(true);
     tab->AddChild(m_presetMenu);

@@ -4,6 +4,7 @@
 
 #include "editor/CBackPage.h"
 #include "editor/PageArtwork.h"
+#include "pedal/PageTags.h"
 #include "toolkit/CCMenuSelector.h"
 #include "toolkit/CCMenuSelectorEx.h"
 #include "toolkit/CCOnOffButton.h"
@@ -17,12 +18,7 @@ using namespace artwork;
 
 namespace {
 
-constexpr std::int32_t kActiveSetlistTag = 111;
-constexpr std::int32_t kSetlistNameTag = 220;
 constexpr std::int32_t kDisplaySlotTag = 112;
-constexpr std::int32_t kFirstEntryPresetTag = 221;
-constexpr std::int32_t kFirstEntryProgramTag = 241;
-constexpr std::int32_t kFirstEntryButtonTag = 261;
 constexpr std::int32_t kSetlistNameLength = 32;
 
 constexpr const char* kActiveSetlistItems[] = {"Off",       "Demo Mode", "Setlist A", "Setlist B", "Setlist C",

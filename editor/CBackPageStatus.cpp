@@ -4,6 +4,7 @@
 
 #include "editor/CompressorCurve.h"
 #include "pedal/KalmorProcess.h"
+#include "pedal/PageTags.h"
 #include "pedal/PresetNumber.h"
 #include "toolkit/CCPageManager.h"
 #include "toolkit/CCPanel.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr std::int32_t kCurrentPreset = 8;
 constexpr std::int32_t kSwitchMode = 89;
 constexpr std::int32_t kSwitchModeDependent = 90;
 // The editor's own version, shown beside the pedal's.
@@ -144,7 +144,7 @@ void CBackPage::SetLocked(std::uint8_t locked)
     // again: delete only for a user preset, discard only when edited, p90 by p89.
     if (locked == 0) {
         if (m_deleteButton != nullptr) {
-            m_deleteButton->SetEnabled(ValueOf(kCurrentPreset, 0) >= static_cast<std::int32_t>(kFirstUserPreset), 0);
+            m_deleteButton->SetEnabled(ValueOf(kCurrentPresetTag, 0) >= static_cast<std::int32_t>(kFirstUserPreset), 0);
         }
         if (m_discardButton != nullptr) {
             m_discardButton->SetEnabled(m_edited != 0, 0);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "pedal/KalmorProcess.h"
+#include "pedal/PageTags.h"
 #include "pedal/PedalPage.h"
 #include "pedal/PedalStatus.h"
 #include "pedal/PresetNumber.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-constexpr std::int32_t kProgressBar = 1;
-constexpr std::int32_t kPedalOn = 6;
-constexpr std::int32_t kCurrentPreset = 8;
 constexpr std::uint32_t kPollStepMs = 5;
 constexpr std::uint32_t kSlotLimitMs = 1000;
 constexpr std::uint32_t kRestorePauseMs = 20;
@@ -59,7 +57,7 @@ public:
     void Show(int done)
     {
         if (m_panel != nullptr) {
-            if (auto* bar = dynamic_cast<CControl*>(m_panel->FindById(kProgressBar, true))) {
+            if (auto* bar = dynamic_cast<CControl*>(m_panel->FindById(kProgressBarTag, true))) {
                 bar->SetValue(done, true, true, false);
             }
         }
@@ -136,8 +134,9 @@ void KalmorProcess::SaveFullBackup()
     chunk.AppendTo(file);
     setlists.AppendTo(file);
 
-    const auto preset = static_cast<std::uint32_t>(SaturatingCast<std::int32_t>(m_parameters->GetValue(kCurrentPreset)));
-    const bool on = m_parameters->GetRaw(kPedalOn) != 0;
+    const auto preset =
+        static_cast<std::uint32_t>(SaturatingCast<std::int32_t>(m_parameters->GetValue(kCurrentPresetTag)));
+    const bool on = m_parameters->GetRaw(kPedalOnTag) != 0;
     WriteOnOff(false);
     m_busy = true;
     int saved = 0;
@@ -225,8 +224,9 @@ bool KalmorProcess::RestoreBackup(const BackupContents& backup, bool& newer, boo
     ProgressPanel progress(m_pageManager, m_page);
     progress.Show(0);
 
-    const auto preset = static_cast<std::uint32_t>(SaturatingCast<std::int32_t>(m_parameters->GetValue(kCurrentPreset)));
-    const bool on = m_parameters->GetRaw(kPedalOn) != 0;
+    const auto preset =
+        static_cast<std::uint32_t>(SaturatingCast<std::int32_t>(m_parameters->GetValue(kCurrentPresetTag)));
+    const bool on = m_parameters->GetRaw(kPedalOnTag) != 0;
     m_failedInARow = 0;
     WriteOnOff(false);
     if (backup.hasGlobals) {

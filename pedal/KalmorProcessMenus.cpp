@@ -2,15 +2,13 @@
 #include <string>
 
 #include "pedal/KalmorProcess.h"
+#include "pedal/PageTags.h"
 #include "pedal/PedalPage.h"
 #include "pedal/PresetNumber.h"
 #include "toolkit/CCMenuSelectorEx.h"
 
 namespace {
 
-constexpr std::int32_t kPedalMenuTag = 2;
-constexpr std::int32_t kPresetMenuTag = 8;
-constexpr std::int32_t kFirstEntryPresetTag = 221;
 constexpr int kPresetsPerGroup = 10;
 
 constexpr std::array<const char*, 10> kFactoryGroupTitles = {
@@ -51,7 +49,7 @@ void KalmorProcess::RebuildPresetMenus(PresetListings* kept)
         }
         AddPresetItems(menu, listings, true, shortTextIsFull, withPrefix);
     };
-    if (auto* menu = dynamic_cast<CCMenuSelectorEx*>(GetControl(kPresetMenuTag))) {
+    if (auto* menu = dynamic_cast<CCMenuSelectorEx*>(GetControl(kCurrentPresetTag))) {
         menu->ClearItems();
         fill(menu, false, false);
     }

@@ -2,6 +2,7 @@
 
 #include "pedal/ChangedParameterSets.h"
 #include "pedal/KalmorProcess.h"
+#include "pedal/PageTags.h"
 #include "pedal/ParameterValueBlock.h"
 #include "toolkit/CCTextCtrl.h"
 #include "toolkit/CControl.h"
@@ -25,11 +26,6 @@ constexpr DisplayFormat kDisplayFormats[] = {
     {41, 0.01f, "%.2f"}, {76, 0.01f, "%.2f"}, {77, 0.01f, "%.2f"}, {79, 0.01f, "%.2f"},
 };
 
-constexpr std::int32_t kPedalChoice = 2;
-constexpr std::int32_t kPedalOn = 6;
-constexpr std::int32_t kCurrentPreset = 8;
-constexpr std::int32_t kPedalName = 9;
-constexpr std::uint16_t kPedalNameLength = 16;
 constexpr std::int32_t kInputLevel = 85;
 constexpr float kInputLevelDefault = 40.0f;
 
@@ -68,12 +64,13 @@ void KalmorProcess::CreateParameters()
     m_parameters->SetOwner(this);
     ParameterTable* table = m_parameters;
 
-    m_ownedParameters.push_back(std::make_unique<PARAMETER_FIXEDSTRING>(kPedalName, table, 0.0f, 0, 0, kPedalNameLength));
-    m_ownedParameters.push_back(std::make_unique<PARAMETER_SWITCH>(kPedalChoice, table, 0.0f, 0, 127));
-    auto preset = std::make_unique<PARAMETER_GENERIC_BYTEu>(kCurrentPreset, table, 0.0f, 0, 0);
+    m_ownedParameters.push_back(
+        std::make_unique<PARAMETER_FIXEDSTRING>(kPedalNameTag, table, 0.0f, 0, 0, kPedalNameLength));
+    m_ownedParameters.push_back(std::make_unique<PARAMETER_SWITCH>(kPedalMenuTag, table, 0.0f, 0, 127));
+    auto preset = std::make_unique<PARAMETER_GENERIC_BYTEu>(kCurrentPresetTag, table, 0.0f, 0, 0);
     preset->m_scale = 200;
     m_ownedParameters.push_back(std::move(preset));
-    auto on = std::make_unique<PARAMETER_GENERIC_BYTEu>(kPedalOn, table, 0.0f, 0, 0);
+    auto on = std::make_unique<PARAMETER_GENERIC_BYTEu>(kPedalOnTag, table, 0.0f, 0, 0);
     on->m_scale = 1;
     m_ownedParameters.push_back(std::move(on));
 

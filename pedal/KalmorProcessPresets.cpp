@@ -3,6 +3,7 @@
 
 #include "kalmor/Settings.h"
 #include "pedal/KalmorProcess.h"
+#include "pedal/PageTags.h"
 #include "pedal/PresetNumber.h"
 #include "platform/Clock.h"
 #include "toolkit/ParameterTable.h"
@@ -11,12 +12,8 @@
 
 namespace {
 
-constexpr std::int32_t kCurrentPreset = 8;
-constexpr std::int32_t kPedalName = 9;
-constexpr std::int32_t kActiveSetlist = 111;
 constexpr std::uint32_t kLastUserSlot = 99;
 constexpr std::uint32_t kResetSettleMs = 200;
-constexpr std::size_t kPedalNameLength = 16;
 // Payload bytes of a store: part 0 holds the tag and name characters 0-12, part 1 the rest.
 constexpr std::size_t kStoreFirstNameCharacters = 13;
 constexpr std::size_t kStoreSecondNameCharacters = 7;
@@ -69,7 +66,7 @@ void KalmorProcess::ResetAllSettings()
     }
     // The pedal's name as the table still holds it, to give it back after the reset.
     HidReport name{};
-    if (const char* data = m_parameters->GetData(kPedalName)) {
+    if (const char* data = m_parameters->GetData(kPedalNameTag)) {
         std::copy_n(data, strnlen(data, kPedalNameLength), name.begin());
     }
     const HidCommandArgs guard = ResetGuardArgs();
@@ -91,7 +88,7 @@ void KalmorProcess::DeleteUserPreset()
         return;
     }
     const auto preset =
-        static_cast<std::uint8_t>(SaturatingCast<std::int32_t>(m_parameters->GetValue(kCurrentPreset)) & 0xFF);
+        static_cast<std::uint8_t>(SaturatingCast<std::int32_t>(m_parameters->GetValue(kCurrentPresetTag)) & 0xFF);
     if (preset < kFirstUserPreset) {
         return;
     }
@@ -119,12 +116,13 @@ void KalmorProcess::SelectPreset(std::uint32_t preset)
             m_edited = false;
         }
     }
-    m_parameters->SetValue(kCurrentPreset, static_cast<float>(preset));
-    QueueChange(static_cast<std::uint32_t>(kCurrentPreset));
+    m_parameters->SetValue(kCurrentPresetTag, static_cast<float>(preset));
+    QueueChange(static_cast<std::uint32_t>(kCurrentPresetTag));
     // The menu shows the choice; the selection itself is sent once, below.
     DispatchQuietly();
     if (m_connected) {
-        const auto chosen = static_cast<std::uint32_t>(SaturatingCast<std::int32_t>(m_parameters->GetValue(kCurrentPreset)));
+        const auto chosen =
+            static_cast<std::uint32_t>(SaturatingCast<std::int32_t>(m_parameters->GetValue(kCurrentPresetTag)));
         HidReport payload{};
         payload[0] = PresetToWireByte(chosen);
         WriteCommand(kPresetCurrent, {}, payload);
@@ -136,10 +134,11 @@ void KalmorProcess::StepPreset(bool up)
     if (m_parameters == nullptr) {
         return;
     }
-    if (m_locked && m_parameters->GetRaw(kActiveSetlist) != 0) {
+    if (m_locked && m_parameters->GetRaw(kActiveSetlistTag) != 0) {
         return;
     }
-    const auto p = static_cast<std::uint8_t>(SaturatingCast<std::int32_t>(m_parameters->GetValue(kCurrentPreset)) & 0xFF);
+    const auto p =
+        static_cast<std::uint8_t>(SaturatingCast<std::int32_t>(m_parameters->GetValue(kCurrentPresetTag)) & 0xFF);
     const std::uint32_t factory = m_factoryPresetCount;
     std::uint32_t next = 0;
     if (up) {

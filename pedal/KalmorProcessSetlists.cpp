@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "pedal/KalmorProcess.h"
+#include "pedal/PageTags.h"
 #include "pedal/PedalPage.h"
 #include "pedal/PresetNumber.h"
 #include "toolkit/CCPageManager.h"
@@ -11,11 +12,6 @@
 #include "toolkit/SaturatingCast.h"
 
 namespace {
-constexpr std::int32_t kActiveSetlist = 111;
-constexpr std::int32_t kSetlistNameTag = 220;
-constexpr std::int32_t kFirstEntryPresetTag = 221;
-constexpr std::int32_t kFirstEntryProgramTag = 241;
-constexpr std::int32_t kFirstEntryButtonTag = 261;
 }
 
 void KalmorProcess::ReadSetlists()
@@ -73,7 +69,7 @@ bool KalmorProcess::ReadSetlistRecords()
 
 void KalmorProcess::LimitActiveSetlist()
 {
-    if (PARAMETER* active = m_parameters ? m_parameters->GetParameter(kActiveSetlist) : nullptr) {
+    if (PARAMETER* active = m_parameters ? m_parameters->GetParameter(kActiveSetlistTag) : nullptr) {
         active->m_min = 0;
         active->m_max = m_setlistCount - 1;
     }
@@ -84,7 +80,7 @@ void KalmorProcess::ShowSetlist()
     if (m_pageManager == nullptr || m_parameters == nullptr) {
         return;
     }
-    const std::int32_t active = m_parameters->GetRaw(kActiveSetlist);
+    const std::int32_t active = m_parameters->GetRaw(kActiveSetlistTag);
     if (active <= 0 || m_setlists.empty() || active - 1 >= m_setlistCount) {
         return;
     }
@@ -137,7 +133,7 @@ void KalmorProcess::SetlistChanged(std::int32_t tag, float value)
     if (m_parameters == nullptr) {
         return;
     }
-    const std::int32_t active = m_parameters->GetRaw(kActiveSetlist);
+    const std::int32_t active = m_parameters->GetRaw(kActiveSetlistTag);
     const bool inRange = active > 0 && active - 1 < m_setlistCount;
     const auto setlist = static_cast<std::uint8_t>(active - 1);
     SetlistRecord* record = inRange && static_cast<std::size_t>(active - 1) < m_setlists.size()

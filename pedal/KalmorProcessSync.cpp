@@ -4,6 +4,7 @@
 
 #include "kalmor/Settings.h"
 #include "pedal/KalmorProcess.h"
+#include "pedal/PageTags.h"
 #include "pedal/PedalPage.h"
 #include "pedal/PedalStatus.h"
 #include "pedal/PresetNumber.h"
@@ -22,19 +23,11 @@ constexpr std::uint32_t kRescanIntervalMs = 1000;
 constexpr std::uint32_t kWaitStepMs = 5;
 constexpr std::uint32_t kWaitLimitMs = 1001;
 
-constexpr std::int32_t kPedalChoice = 2;
-constexpr std::int32_t kPedalOn = 6;
-constexpr std::int32_t kCurrentPreset = 8;
-constexpr std::int32_t kPedalName = 9;
-constexpr std::int32_t kActiveSetlist = 111;
-constexpr std::int32_t kFirstSetlistTag = 220;
-constexpr std::int32_t kLastSetlistTag = 280;
 // The parameters the pedal's lock disables.
 constexpr std::int32_t kFirstLockable = 7;
 constexpr std::int32_t kLastLockable = 281;
 // The pedal cannot have more factory presets than their numbers 0-99.
 constexpr std::uint8_t kMaxFactoryPresets = 100;
-constexpr std::size_t kPedalNameLength = 16;
 
 // The page-manager lock, when there is a page manager.
 std::unique_lock<std::recursive_mutex> LockPage(CCPageManager* manager)
@@ -103,7 +96,7 @@ void KalmorProcess::Reconnect(bool full)
     if (m_connected) {
         ReadFromPedal(full);
     } else if (m_page != nullptr) {
-        if (auto* menu = dynamic_cast<CCMenuSelectorEx*>(GetControl(kCurrentPreset))) {
+        if (auto* menu = dynamic_cast<CCMenuSelectorEx*>(GetControl(kCurrentPresetTag))) {
             menu->ClearItems();
         }
     }
@@ -151,7 +144,7 @@ int KalmorProcess::ReadFromPedal(bool full)
             if (ReadCommand(kSysName, {}, reply)) {
                 char name[kPedalNameLength + 1] = {};
                 std::copy_n(reply.begin(), kPedalNameLength, name);
-                m_parameters->SetString(kPedalName, name);
+                m_parameters->SetString(kPedalNameTag, name);
             }
             failed += ReadFullState(listings);
         } else {
@@ -163,7 +156,7 @@ int KalmorProcess::ReadFromPedal(bool full)
         }
         m_menusDirty = false;
         m_currentPreset = preset;
-        m_parameters->SetValue(kCurrentPreset, static_cast<float>(preset));
+        m_parameters->SetValue(kCurrentPresetTag, static_cast<float>(preset));
         // The menus have just read the current preset's texts, when they list it.
         if (preset < listings.size() && listings[preset].complete) {
             m_presetTag = listings[preset].tag;
@@ -297,26 +290,26 @@ void KalmorProcess::ParameterChanged(std::int32_t index, float value)
     // A value the model itself put into a control is the pedal's already: it is stored, and the
     // displays follow it, but nothing goes back to the pedal.
     if (m_echoGuard) {
-        if (index == kActiveSetlist) {
+        if (index == kActiveSetlistTag) {
             ShowSetlist();
         }
         return;
     }
     if (index >= kFirstAddressedParameter && index <= kLastLayerCopy) {
         WriteParameter(index, x);
-        if (index == kActiveSetlist) {
+        if (index == kActiveSetlistTag) {
             ResetSetlistPosition();
             ShowSetlist();
         }
         return;
     }
-    if (index >= kFirstSetlistTag && index <= kLastSetlistTag) {
+    if (index >= kSetlistNameTag && index <= kLastSetlistTag) {
         SetlistChanged(index, x);
         return;
     }
     switch (index) {
-    case kPedalChoice: {
-        const int n = SaturatingCast<int>(m_parameters->GetValue(kPedalChoice));
+    case kPedalMenuTag: {
+        const int n = SaturatingCast<int>(m_parameters->GetValue(kPedalMenuTag));
         std::vector<HidDevice>& devices = GetHidDeviceList();
         if (n < 0 || static_cast<std::size_t>(n) >= devices.size()) {
             return;
@@ -329,18 +322,18 @@ void KalmorProcess::ParameterChanged(std::int32_t index, float value)
         Reconnect(true);
         return;
     }
-    case kPedalOn: {
+    case kPedalOnTag: {
         HidReport payload{};
         payload[0] = x > 0.0f ? 1 : 0;
         WriteCommand(kPresetOnOff, {}, payload);
         return;
     }
-    case kCurrentPreset: {
+    case kCurrentPresetTag: {
         if (m_busy || m_pedalInitiatedLoad) {
             return;
         }
         const auto preset =
-            static_cast<std::uint8_t>(SaturatingCast<std::int32_t>(m_parameters->GetValue(kCurrentPreset)) & 0xFF);
+            static_cast<std::uint8_t>(SaturatingCast<std::int32_t>(m_parameters->GetValue(kCurrentPresetTag)) & 0xFF);
         if (preset != m_currentPreset && m_edited) {
             if (!AskQuestionAlert(nullptr, kEditedQuestion)) {
                 // The pedal stays on its preset, and so do the menu and p8: a delete that follows
@@ -359,9 +352,9 @@ void KalmorProcess::ParameterChanged(std::int32_t index, float value)
         }
         return;
     }
-    case kPedalName: {
+    case kPedalNameTag: {
         HidReport payload{};
-        if (const char* name = m_parameters->GetData(kPedalName)) {
+        if (const char* name = m_parameters->GetData(kPedalNameTag)) {
             const std::size_t length = strnlen(name, kPedalNameLength);
             std::copy_n(name, length, payload.begin());
         }
@@ -382,8 +375,8 @@ void KalmorProcess::ShowCurrentPreset()
 {
     const bool guard = m_echoGuard;
     m_echoGuard = true;
-    m_parameters->SetValue(kCurrentPreset, static_cast<float>(m_currentPreset));
-    if (CControl* menu = GetControl(kCurrentPreset)) {
+    m_parameters->SetValue(kCurrentPresetTag, static_cast<float>(m_currentPreset));
+    if (CControl* menu = GetControl(kCurrentPresetTag)) {
         menu->SetValue(static_cast<std::int32_t>(m_currentPreset), true, true, false);
     }
     m_echoGuard = guard;
@@ -399,7 +392,7 @@ void KalmorProcess::DispatchQuietly()
 
 void KalmorProcess::RefreshPedalList()
 {
-    auto* menu = m_page != nullptr ? dynamic_cast<CCMenuSelectorEx*>(GetControl(kPedalChoice)) : nullptr;
+    auto* menu = m_page != nullptr ? dynamic_cast<CCMenuSelectorEx*>(GetControl(kPedalMenuTag)) : nullptr;
     if (menu != nullptr) {
         menu->ClearItems();
     }

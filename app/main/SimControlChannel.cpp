@@ -11,6 +11,7 @@
 #include "editor/CBackPage.h"
 #include "editor/CCEditor.h"
 #include "pedal/KalmorProcess.h"
+#include "pedal/PageTags.h"
 #include "pedal/ParameterAddress.h"
 #include "platform/Clock.h"
 #include "platform/FileReplacer.h"
@@ -30,8 +31,6 @@ namespace {
 
 constexpr std::uint32_t kPollMs = 10;
 constexpr std::size_t kMaxLine = 4096;
-constexpr std::int32_t kOnOffTag = 6;
-constexpr std::int32_t kProgressBarTag = 1;
 // The page counts as settled once it stayed the same this long, looked at as often as a tick.
 constexpr std::uint32_t kSettledMs = 200;
 constexpr std::uint32_t kSettleCheckMs = 40;
@@ -82,7 +81,7 @@ struct PedalSide {
 
 std::optional<PedalSide> PedalSideOf(std::int32_t tag)
 {
-    if (tag == kOnOffTag) {
+    if (tag == kPedalOnTag) {
         PedalSide side;
         side.onOff = true;
         return side;
