@@ -148,6 +148,11 @@ Reach ReachOf(const CCPageObject& object)
     return reach;
 }
 
+platform::PixelRect PixelRectOf(const CCPageObject& object)
+{
+    return {object.m_rect.left, object.m_rect.top, object.m_rect.right, object.m_rect.bottom};
+}
+
 bool IsInside(const CCPageObject& object, const CCPageObject* container)
 {
     for (const CCPageObject* o = &object; o != nullptr; o = o->GetParent()) {
@@ -314,19 +319,21 @@ CCPageObject* SimControlChannel::Find(std::string_view tag) const
     return search.found;
 }
 
+const CCBitmap* SimControlChannel::OffscreenPage() const
+{
+    const CCEditor* editor = Editor();
+    return editor != nullptr && editor->m_offscreenContext != nullptr ? editor->m_offscreenContext->GetOffscreenBitmap()
+                                                                      : nullptr;
+}
+
 std::vector<std::uint32_t> SimControlChannel::PagePixels(const CCPageObject& object) const
 {
     std::vector<std::uint32_t> pixels;
-    const CCEditor* editor = Editor();
-    const CCBitmap* page = editor != nullptr && editor->m_offscreenContext != nullptr
-                               ? editor->m_offscreenContext->GetOffscreenBitmap()
-                               : nullptr;
+    const CCBitmap* page = OffscreenPage();
     if (page == nullptr || page->Pixels() == nullptr) {
         return pixels;
     }
-    const platform::PixelRect rect = platform::PixelRect{object.m_rect.left, object.m_rect.top, object.m_rect.right,
-                                                         object.m_rect.bottom}
-                                         .Intersection({0, 0, page->Width(), page->Height()});
+    const platform::PixelRect rect = PixelRectOf(object).Intersection({0, 0, page->Width(), page->Height()});
     for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
         const std::uint8_t* row = page->Pixels() + y * page->RowBytes();
         for (std::int32_t x = rect.left; x < rect.right; ++x) {
@@ -344,8 +351,7 @@ std::uint64_t SimControlChannel::PageHash() const
         return 0;
     }
     std::lock_guard<std::recursive_mutex> lock(editor->m_mutex);
-    const CCBitmap* page = editor->m_offscreenContext != nullptr ? editor->m_offscreenContext->GetOffscreenBitmap()
-                                                                 : nullptr;
+    const CCBitmap* page = OffscreenPage();
     if (page == nullptr || page->Pixels() == nullptr) {
         return 0;
     }
@@ -585,8 +591,7 @@ std::string SimControlChannel::Screen(std::string_view tag)
             return "none " + std::string(tag);
         }
         page = PagePixels(*object);
-        rect = platform::PixelRect{object->m_rect.left, object->m_rect.top, object->m_rect.right, object->m_rect.bottom}
-                   .Intersection({0, 0, editor->m_width, editor->m_height});
+        rect = PixelRectOf(*object).Intersection({0, 0, editor->m_width, editor->m_height});
     }
     const std::vector<std::uint32_t> shown = platform::CaptureContent(m_window, rect);
     std::int64_t same = 0;
@@ -613,8 +618,7 @@ std::string SimControlChannel::Snapshot(const std::string& path)
     std::vector<std::uint8_t> png;
     {
         std::lock_guard<std::recursive_mutex> lock(editor->m_mutex);
-        const CCBitmap* page = editor->m_offscreenContext != nullptr ? editor->m_offscreenContext->GetOffscreenBitmap()
-                                                                     : nullptr;
+        const CCBitmap* page = OffscreenPage();
         if (page == nullptr ||
             !m_png.Encode({page->Pixels(), page->Width(), page->Height(), static_cast<std::size_t>(page->RowBytes())},
                           png)) {

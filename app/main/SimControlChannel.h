@@ -8,6 +8,7 @@
 
 #include "platform/EventLoopTimers.h"
 
+class CCBitmap;
 class CCEditor;
 class CCPageObject;
 class CMacPanel;
@@ -95,6 +96,8 @@ private:
     CCEditor* Editor() const;
     // The object a tag names ("92", "285#3"), or null.
     CCPageObject* Find(std::string_view tag) const;
+    // The editor's offscreen page, or null.
+    const CCBitmap* OffscreenPage() const;
     std::vector<std::uint32_t> PagePixels(const CCPageObject& object) const;
     std::uint64_t PageHash() const;
 
