@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Clock.h"
+#include "platform/WindowEvent.h"
 #include "platform/gtk/GtkEventLoop.h"
 
-// What the tests on the virtual display share: running a command and waiting on the event loop.
+// What the tests on the virtual display share: running a command, waiting on the event loop and
+// sorting the window's events.
 
 // The command's output, without trailing newlines and spaces.
 inline std::string Shell(const std::string& command)
@@ -43,4 +46,17 @@ inline bool PumpLoopUntil(platform::GtkEventLoop& loop, const std::function<bool
         clock.SleepFor(5);
     }
     return true;
+}
+
+// The events of one kind, in the order they came.
+inline std::vector<platform::WindowEvent> EventsOf(const std::vector<platform::WindowEvent>& events,
+                                                   platform::WindowEventKind kind)
+{
+    std::vector<platform::WindowEvent> out;
+    for (const platform::WindowEvent& e : events) {
+        if (e.kind == kind) {
+            out.push_back(e);
+        }
+    }
+    return out;
 }

@@ -87,16 +87,7 @@ protected:
         return event.kind == WindowEventKind::kMouseDown;
     }
 
-    std::vector<WindowEvent> Of(WindowEventKind kind) const
-    {
-        std::vector<WindowEvent> out;
-        for (const WindowEvent& e : events) {
-            if (e.kind == kind) {
-                out.push_back(e);
-            }
-        }
-        return out;
-    }
+    std::vector<WindowEvent> Of(WindowEventKind kind) const { return EventsOf(events, kind); }
 
     bool PumpUntilSeen(WindowEventKind kind)
     {
