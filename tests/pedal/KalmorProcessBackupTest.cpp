@@ -7,6 +7,7 @@
 
 #include "platform/BlockingOperation.h"
 #include "platform/fake/FakeFileReplacer.h"
+#include "tests/pedal/AlertTexts.h"
 #include "tests/pedal/BackupFileLayout.h"
 #include "tests/pedal/ModelPageFixture.h"
 #include "tests/platform/FileBytes.h"
@@ -15,15 +16,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace alert_texts;
 
 constexpr sim::ParameterSlot kMakeUp{6, 1, 2, 0};      // the compressor's make-up gain, p40
 constexpr sim::ParameterSlot kInputLevel{7, 0, 0, 0};  // a global setting, p85
 constexpr int kMakeUpIndex = 40;
 constexpr std::uint8_t kStartPreset = 5;  // the factory preset the pedal stands on at the start
 
-const char* const kNotValid = "Error!: The file is not valid or it may be corrupt. It could not be processed.";
-const char* const kNewer =
-    "Error!: This file requires a newer version of this application. It could not be processed completely.";
 const char* const kPedalError =
     "Error!: An error occured on the Kalmor during loading, so the operation may not be complete.";
 const char* const kNoPedal = "Error!: No Kalmor is connected.";
@@ -31,12 +30,6 @@ const char* const kBackupInfo =
     "Information: During backup, do not touch the controls on the Kalmor, and wait until the operation is complete.";
 const char* const kEditedQuestion =
     "Question?: The current preset has been edited.\n\nDo you want to discard the changes and make the backup?";
-const char* const kBackupQuestion =
-    "Question?: You are loading a complete backup of the Kalmor. This will replace all your presets with those from "
-    "the backup.\n\nAre you sure you want to do this?";
-const char* const kRestoreQuestion =
-    "Question?: During backup restore, do not touch the controls on the Kalmor, and wait until the operation is "
-    "complete.\n\nDo you want to continue?";
 
 std::string Incomplete(int saved)
 {

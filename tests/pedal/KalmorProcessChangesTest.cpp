@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "pedal/PedalStatus.h"
+#include "tests/pedal/AlertTexts.h"
 #include "tests/pedal/ModelPageFixture.h"
 
 namespace {
 
-const char* const kEditedQuestion =
-    "Question?: The current preset has been edited.\n\nDo you want to discard changes and select a new preset?";
+using alert_texts::kDiscardToSelectQuestion;
 
 class KalmorProcessChangesTest : public ModelPageFixture {
 public:
@@ -153,7 +153,7 @@ TEST_P(PresetMenuChoiceTest, SelectsOrAsksFirstWhenEdited)
         writes = {"W 5/2 0,0,0,0 =00"};
     }
     EXPECT_EQ(Writes(), writes);
-    EXPECT_EQ(Alerts(), asked ? std::vector<std::string>{kEditedQuestion} : std::vector<std::string>{});
+    EXPECT_EQ(Alerts(), asked ? std::vector<std::string>{kDiscardToSelectQuestion} : std::vector<std::string>{});
     EXPECT_EQ(page->Control(8)->GetValue(), c.menuAfter);
     EXPECT_FLOAT_EQ(Table().GetValue(8), static_cast<float>(c.menuAfter));
     EXPECT_EQ(model.m_edited, c.edited && (c.answer == platform::AlertAnswer::Alternate));
@@ -175,7 +175,7 @@ TEST_F(KalmorProcessChangesTest, NoToTheEditedQuestionLeavesTheDeleteOnThePedals
     alerts.Answer(platform::AlertAnswer::Alternate);
     UserSets(8, 107);
     EXPECT_TRUE(Writes().empty());
-    EXPECT_EQ(Alerts(), (std::vector<std::string>{kEditedQuestion}));
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{kDiscardToSelectQuestion}));
 
     model.DeleteUserPreset();
     ASSERT_FALSE(Writes().empty());

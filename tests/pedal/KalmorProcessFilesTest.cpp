@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/fake/FakeFileReplacer.h"
+#include "tests/pedal/AlertTexts.h"
 #include "tests/pedal/BackupFileLayout.h"
 #include "tests/pedal/ModelPageFixture.h"
 #include "tests/pedal/PresetFileLayout.h"
@@ -16,16 +17,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace alert_texts;
 
-const char* const kNotValid = "Error!: The file is not valid or it may be corrupt. It could not be processed.";
-const char* const kNewer =
-    "Error!: This file requires a newer version of this application. It could not be processed completely.";
-const char* const kBackupQuestion =
-    "Question?: You are loading a complete backup of the Kalmor. This will replace all your presets with those from "
-    "the backup.\n\nAre you sure you want to do this?";
-const char* const kRestoreQuestion =
-    "Question?: During backup restore, do not touch the controls on the Kalmor, and wait until the operation is "
-    "complete.\n\nDo you want to continue?";
 
 // A second editor, as a fresh start of the program would make it.
 struct FreshEditor {

@@ -4,12 +4,13 @@
 #include <functional>
 
 #include "pedal/PedalStatus.h"
+#include "tests/pedal/AlertTexts.h"
 #include "tests/pedal/ModelPageFixture.h"
 
 namespace {
 
-const char* const kEditedQuestion =
-    "Question?: The current preset has been edited.\n\nDo you want to discard changes and select a new preset?";
+using alert_texts::kDiscardToSelectQuestion;
+
 const char* const kResetQuestion =
     "Question?: Are you sure? This will reset all settings on the Kalmor. It will not delete your user presets.";
 
@@ -140,7 +141,7 @@ TEST_F(KalmorProcessPresetsTest, SelectOfAnEditedPresetAsksFirst)
     model.SelectPreset(4);
     EXPECT_TRUE(Writes().empty());
     EXPECT_EQ(page->Control(8)->GetValue(), 0);
-    EXPECT_EQ(Alerts(), (std::vector<std::string>{kEditedQuestion}));
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{kDiscardToSelectQuestion}));
 
     alerts.Answer(platform::AlertAnswer::Default);
     model.SelectPreset(4);
