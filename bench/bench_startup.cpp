@@ -1,5 +1,5 @@
 // Start-up: the time from exec to the first painted frame of kalmor-sim against the smallest GTK
-// program that shows a window of the same size, launched alternately in the same run. Each
+// program that shows a window of the same size, launched in turns in the same run. Each
 // program reports its first paint on a pipe. Without a display the benchmark runs itself under
 // xvfb-run.
 #include <fcntl.h>
@@ -93,20 +93,40 @@ double LaunchOnce(const char* program)
     return seconds;
 }
 
-void Launch(benchmark::State& state, const char* program)
+// The launches of both programs, taken in turns before the benchmarks report them, so that a
+// burst of load on the machine falls on both sides alike instead of on one run of twelve.
+struct Launches {
+    std::vector<double> sim;
+    std::vector<double> reference;
+};
+
+Launches& Measured()
 {
+    static Launches launches = [] {
+        Launches l;
+        for (int i = 0; i < kLaunches; ++i) {
+            l.sim.push_back(LaunchOnce(KALMOR_BENCH_SIM));
+            l.reference.push_back(LaunchOnce(KALMOR_BENCH_REFERENCE));
+        }
+        return l;
+    }();
+    return launches;
+}
+
+void Report(benchmark::State& state, const std::vector<double>& seconds)
+{
+    std::size_t i = 0;
     for (auto _ : state) {
-        const double seconds = LaunchOnce(program);
-        if (seconds < 0) {
+        if (i >= seconds.size() || seconds[i] < 0) {
             state.SkipWithError("the program reported no frame");
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(seconds[i++]);
     }
 }
 
-void KalmorSimFirstFrame(benchmark::State& state) { Launch(state, KALMOR_BENCH_SIM); }
-void GtkWindowFirstFrame(benchmark::State& state) { Launch(state, KALMOR_BENCH_REFERENCE); }
+void KalmorSimFirstFrame(benchmark::State& state) { Report(state, Measured().sim); }
+void GtkWindowFirstFrame(benchmark::State& state) { Report(state, Measured().reference); }
 
 BENCHMARK(KalmorSimFirstFrame)->UseManualTime()->Iterations(kLaunches)->Unit(benchmark::kMillisecond);
 BENCHMARK(GtkWindowFirstFrame)->UseManualTime()->Iterations(kLaunches)->Unit(benchmark::kMillisecond);
