@@ -1,7 +1,11 @@
 #include "app/ImagePackCipher.h"
 
+#include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "kalmor/Settings.h"
 
@@ -121,17 +125,17 @@ void ImagePackCipherSetKey(ImagePackCipher* c, const std::uint8_t* key, std::siz
     }
 }
 
-void ImagePackCipherDecipher(const ImagePackCipher* c, const std::uint8_t* source, std::uint8_t* destination,
-                             std::uint32_t length)
+namespace {
+
+// Deciphers `length` bytes chained from the ciphertext pair (previousLeft, previousRight).
+void DecipherRun(const ImagePackCipher* c, const std::uint8_t* source, std::uint8_t* destination,
+                 std::uint32_t length, std::uint32_t previousLeft, std::uint32_t previousRight)
 {
     // Deciphering never chains one block's result into the next, so four blocks go through the
-    // rounds side by side: their table look-ups overlap instead of waiting on each other. Start-up
-    // deciphers every image of the page this way.
+    // rounds side by side: their table look-ups overlap instead of waiting on each other.
     constexpr std::uint32_t kLanes = 4;
     const bool chained = c->m_mode == kImagePackCipherChained;
     const std::uint32_t pairs = length / 8;
-    std::uint32_t previousLeft = 0;
-    std::uint32_t previousRight = 0;
     std::uint32_t i = 0;
     const std::uint32_t* p = c->m_p;
     const std::uint32_t* s0 = c->m_s[0];
@@ -189,6 +193,56 @@ void ImagePackCipherDecipher(const ImagePackCipher* c, const std::uint8_t* sourc
             previousRight = cr;
         }
     });
+}
+
+// Records are deciphered in parts of at least this length on several threads: start-up deciphers
+// every image of the page before its first frame, and the large panels are most of those bytes.
+constexpr std::uint32_t kPartLength = 64 * 1024;
+constexpr std::uint32_t kMaxParts = 8;
+
+}  // namespace
+
+void ImagePackCipherDecipher(const ImagePackCipher* c, const std::uint8_t* source, std::uint8_t* destination,
+                             std::uint32_t length)
+{
+    const std::uint32_t hardware = std::thread::hardware_concurrency();
+    const std::uint32_t parts = std::clamp<std::uint32_t>(std::min(hardware, length / kPartLength), 1, kMaxParts);
+    if (parts == 1) {
+        DecipherRun(c, source, destination, length, 0, 0);
+        return;
+    }
+    // Each part starts from the ciphertext pair before it, read before any part overwrites it in
+    // place; the last part also takes the bytes after the last whole pair.
+    const std::uint32_t pairsPerPart = length / 8 / parts;
+    std::uint32_t start[kMaxParts + 1];
+    std::uint32_t chainLeft[kMaxParts] = {};
+    std::uint32_t chainRight[kMaxParts] = {};
+    for (std::uint32_t k = 0; k < parts; ++k) {
+        start[k] = k * pairsPerPart * 8;
+        if (k > 0) {
+            chainLeft[k] = LoadLittle(source + start[k] - 8);
+            chainRight[k] = LoadLittle(source + start[k] - 4);
+        }
+    }
+    start[parts] = length;
+    const auto run = [&](std::uint32_t k) {
+        DecipherRun(c, source + start[k], destination + start[k], start[k + 1] - start[k], chainLeft[k],
+                    chainRight[k]);
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(parts - 1);
+    for (std::uint32_t k = 1; k < parts; ++k) {
+        try {
+            helpers.emplace_back(run, k);
+        } catch (const std::system_error&) {
+            // No thread to spare: this one does the part itself.
+            run(k);
+        }
+    }
+    run(0);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
 }
 
 void ImagePackCipherEncipher(const ImagePackCipher* c, const std::uint8_t* source, std::uint8_t* destination,

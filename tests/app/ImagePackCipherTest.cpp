@@ -139,7 +139,8 @@ TEST(ImagePackCipherTest, EveryLengthDeciphersAsOneBlockAfterTheOtherWould)
     };
     for (std::uint32_t mode : {kImagePackCipherChained, 0u}) {
         const ImagePackCipher cipher = Keyed(Counting(16, 3), mode);
-        // Every length up to a few groups of four blocks, and records as long as the large images.
+        // Every length up to a few groups of four blocks, and records as long as the large images,
+        // which are deciphered in parts on several threads.
         std::vector<std::uint32_t> lengths;
         for (std::uint32_t length = 0; length <= 8 * 11 + 4; length += 4) {
             lengths.push_back(length);
